@@ -1,0 +1,147 @@
+#include "common/DbConnection.h"
+
+#include "common/EmbeddedServer.h"
+
+#include <mysql.h>
+
+namespace db {
+
+std::unique_ptr<Connection> Connection::local()
+{
+    return std::unique_ptr<Connection>(new Connection(false));
+}
+
+std::unique_ptr<Connection> Connection::remote(const RemoteParams& params)
+{
+    auto connection = std::unique_ptr<Connection>(new Connection(true));
+    connection->m_params = params;
+    return connection;
+}
+
+Connection::~Connection() { disconnect(); }
+
+void Connection::fail()
+{
+    const QString message = QString::fromUtf8(mysql_error(m_mysql));
+    const unsigned code = mysql_errno(m_mysql);
+    throw Error(message.isEmpty() ? QStringLiteral("Database error %1").arg(code) : message, code);
+}
+
+void Connection::connect()
+{
+    disconnect();
+    if (!m_remote && !EmbeddedServer::isStarted())
+        throw Error(QStringLiteral("The local database server is not started"));
+    MYSQL* handle = mysql_init(nullptr);
+    if (!handle)
+        throw Error(QStringLiteral("Out of memory for a database connection"));
+    if (m_remote)
+        mysql_options(handle, MYSQL_OPT_USE_REMOTE_CONNECTION, nullptr);
+    else
+        mysql_options(handle, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
+    mysql_options(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    unsigned timeout = 30;
+    mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+
+    MYSQL* ok = nullptr;
+    if (m_remote) {
+        const QByteArray host = m_params.host.toUtf8(), user = m_params.user.toUtf8(),
+                         password = m_params.password.toUtf8(), database = m_params.database.toUtf8();
+        ok = mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
+                                database.constData(), unsigned(m_params.port), nullptr,
+                                CLIENT_MULTI_RESULTS);
+    } else {
+        ok = mysql_real_connect(handle, nullptr, nullptr, nullptr, "data", 0, nullptr,
+                                CLIENT_MULTI_RESULTS);
+    }
+    if (!ok) {
+        const QString message = QString::fromUtf8(mysql_error(handle));
+        const unsigned code = mysql_errno(handle);
+        mysql_close(handle);
+        throw Error(message, code);
+    }
+    m_mysql = handle;
+}
+
+void Connection::disconnect()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+}
+
+void Connection::setNamesUtf8()
+{
+    execute(QStringLiteral("SET NAMES 'UTF8';"));
+    // MariaDB's utf8 is three bytes at most; utf8mb4 keeps every character the station may
+    // be given, and NO_BACKSLASH_ESCAPES makes quote doubling the whole literal rule.
+    execute(QStringLiteral("SET NAMES 'utf8mb4'"));
+    execute(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, "
+                           "'NO_BACKSLASH_ESCAPES', 'STRICT_ALL_TABLES')"));
+}
+
+void Connection::run(const QString& sql)
+{
+    if (!m_mysql)
+        throw Error(QStringLiteral("Not connected to the database"), 2006);
+    const QByteArray bytes = sql.toUtf8();
+    if (mysql_real_query(m_mysql, bytes.constData(), bytes.size()) != 0)
+        fail();
+}
+
+void Connection::execute(const QString& sql)
+{
+    run(sql);
+    m_affected = 0;
+    // Drain any result the statement produced so the connection stays usable.
+    do {
+        if (MYSQL_RES* res = mysql_store_result(m_mysql))
+            mysql_free_result(res);
+        else if (mysql_field_count(m_mysql) != 0)
+            fail();
+        else
+            m_affected += mysql_affected_rows(m_mysql);
+    } while (mysql_next_result(m_mysql) == 0);
+    if (mysql_errno(m_mysql) != 0)
+        fail();
+}
+
+Result Connection::query(const QString& sql)
+{
+    run(sql);
+    MYSQL_RES* res = mysql_store_result(m_mysql);
+    if (!res) {
+        if (mysql_field_count(m_mysql) != 0)
+            fail();
+        m_affected = mysql_affected_rows(m_mysql);
+        while (mysql_next_result(m_mysql) == 0) {}
+        return Result();
+    }
+    const unsigned fieldCount = mysql_num_fields(res);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    QStringList columns;
+    for (unsigned i = 0; i < fieldCount; ++i)
+        columns << QString::fromUtf8(fields[i].name, int(fields[i].name_length));
+    std::vector<std::vector<std::optional<QByteArray>>> rows;
+    rows.reserve(mysql_num_rows(res));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        std::vector<std::optional<QByteArray>> values(fieldCount);
+        for (unsigned i = 0; i < fieldCount; ++i)
+            if (row[i])
+                values[i] = QByteArray(row[i], qsizetype(lengths[i]));
+        rows.push_back(std::move(values));
+    }
+    mysql_free_result(res);
+    while (mysql_next_result(m_mysql) == 0) {
+        if (MYSQL_RES* extra = mysql_store_result(m_mysql))
+            mysql_free_result(extra);
+    }
+    m_affected = rows.size();
+    return Result(std::move(columns), std::move(rows));
+}
+
+quint64 Connection::lastInsertId() const { return m_mysql ? mysql_insert_id(m_mysql) : 0; }
+
+} // namespace db

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/DbError.h"
+#include "common/DbResult.h"
+
+#include <QString>
+#include <memory>
+
+struct st_mysql;
+
+namespace db {
+
+// Where a remote connection goes.
+struct RemoteParams {
+    QString host;
+    int port = 3306;
+    QString user;
+    QString password;
+    QString database;
+};
+
+// One MySQL connection over the C API of the embedded server library: either the in-process
+// local server (database `data` of the program folder) or a TCP client connection to a central
+// server. Every statement is sent as UTF-8; every failure throws db::Error with the server's text.
+class Connection {
+public:
+    static std::unique_ptr<Connection> local();
+    static std::unique_ptr<Connection> remote(const RemoteParams& params);
+
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setRemoteParams(const RemoteParams& params) { m_params = params; }
+    const RemoteParams& remoteParams() const { return m_params; }
+    bool isRemote() const { return m_remote; }
+
+    // Disconnects first when connected. Throws db::Error when the server refuses.
+    void connect();
+    void disconnect();
+    bool isConnected() const { return m_mysql != nullptr; }
+
+    // "SET NAMES 'UTF8';" as the station sends it, then the session mode that makes the
+    // doubled-quote literal rule exact (no backslash escapes) while keeping strict mode.
+    void setNamesUtf8();
+
+    void execute(const QString& sql);
+    Result query(const QString& sql);
+    quint64 affectedRows() const { return m_affected; }
+    quint64 lastInsertId() const;
+
+private:
+    explicit Connection(bool remote) : m_remote(remote) {}
+    [[noreturn]] void fail();
+    void run(const QString& sql);
+
+    bool m_remote;
+    RemoteParams m_params;
+    st_mysql* m_mysql = nullptr;
+    quint64 m_affected = 0;
+};
+
+} // namespace db

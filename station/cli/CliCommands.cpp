@@ -1,0 +1,60 @@
+#include "station/cli/CliCommands.h"
+
+#include "common/DbError.h"
+#include "station/cli/CommandArgs.h"
+#include "station/cli/ServersCommand.h"
+#include "station/data/DataModule.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: zentor-cli [--folder DIR] COMMAND ...\n"
+    "  servers set --id N --host H --port P --user U --password PW --database DB --site HOST\n"
+    "              [--ftp-host H --ftp-user U --ftp-password PW --ftp-folder PATH] [--current]\n"
+    "  servers list\n";
+
+// Errors of the command line tool land on standard error; boxes have nobody to answer them.
+class StreamDialogs : public Dialogs {
+public:
+    explicit StreamDialogs(QTextStream& err) : m_err(err) {}
+    void information(const QString& text) override { m_err << text << "\n"; }
+    void warning(const QString& text) override { m_err << text << "\n"; }
+    void error(const QString& text) override { m_err << text << "\n"; }
+    bool question(const QString& text) override
+    {
+        m_err << text << "\n";
+        return true;
+    }
+
+private:
+    QTextStream& m_err;
+};
+
+} // namespace
+
+int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream& out, QTextStream& err)
+{
+    QStringList args = argsIn;
+    QString folder = defaultFolder;
+    try {
+        if (args.value(0) == QLatin1String("--folder")) {
+            if (args.size() < 2)
+                throw CommandArgs::UsageError(QStringLiteral("--folder needs a value"));
+            folder = args[1];
+            args = args.mid(2);
+        }
+        const QString command = args.value(0);
+        StreamDialogs dialogs(err);
+        DataModule data(folder, dialogs);
+        if (command == QLatin1String("servers"))
+            return runServersCommand(data, args.mid(1), out);
+        throw CommandArgs::UsageError(command.isEmpty() ? QStringLiteral("no command given")
+                                                        : QStringLiteral("unknown command '%1'").arg(command));
+    } catch (const CommandArgs::UsageError& e) {
+        err << "zentor-cli: " << e.what() << "\n" << kUsage;
+        return 2;
+    } catch (const db::Error& e) {
+        err << "zentor-cli: " << e.message() << "\n";
+        return 1;
+    }
+}

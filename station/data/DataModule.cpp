@@ -1,0 +1,87 @@
+#include "station/data/DataModule.h"
+
+#include "common/Cipher.h"
+#include "common/EmbeddedServer.h"
+#include "common/SqlText.h"
+#include "station/data/ServerDefaults.h"
+
+#include <QFileInfo>
+
+DataModule::DataModule(const QString& programFolder, Dialogs& dialogs)
+    : m_session(programFolder), m_dialogs(&dialogs), m_local(db::Connection::local()),
+      m_central(db::Connection::remote(server_defaults::params()))
+{
+}
+
+void DataModule::openLocal()
+{
+    m_local->disconnect();
+    db::EmbeddedServer::start(m_session.folder());
+    m_local->connect();
+    m_local->setNamesUtf8();
+}
+
+void DataModule::connectCentral()
+{
+    m_central->connect();
+    m_central->setNamesUtf8();
+}
+
+void DataModule::runOperatorQuery()
+{
+    m_operatorRow = m_operatorSql.isEmpty() ? db::Result() : m_central->query(m_operatorSql);
+    m_operatorRow.first();
+}
+
+bool DataModule::reconnectCentral()
+{
+    try {
+        connectCentral();
+        runOperatorQuery();
+        return true;
+    } catch (const db::Error&) {
+        m_dialogs->error(m_session.u(38) + QStringLiteral("\r\n") + m_session.u(39)
+                         + QStringLiteral("\r\n") + m_session.u(40));
+        return false;
+    }
+}
+
+bool DataModule::hasServerList() const
+{
+    return QFileInfo::exists(m_session.path(QStringLiteral("data/servlist.MYD")));
+}
+
+void DataModule::makeServerCurrent(int serverNumber)
+{
+    m_local->execute(QStringLiteral("update ccub set nser1=nserv,nserv=") + sql::number(qint64(serverNumber)));
+}
+
+QString DataModule::lookupServer()
+{
+    if (!hasServerList()) {
+        setCentralParams(server_defaults::params());
+        siteHost = server_defaults::kSiteHost;
+        return QStringLiteral("-1");
+    }
+    db::Result ccub = m_local->query(QStringLiteral("select * from ccub"));
+    const QString number = ccub.next() ? ccub.text(QStringLiteral("nserv")) : QString();
+    db::Result row = m_local->query(QStringLiteral("select * from servlist where id=") + number);
+    row.next();
+    auto field = [&row](const char* name) {
+        return row.atRow() ? cipher::decipherText(row.text(QLatin1String(name))) : QString();
+    };
+    db::RemoteParams params;
+    params.host = field("name");
+    params.user = field("par1");
+    params.password = field("par2");
+    const QString portText = field("par3");
+    params.database = field("par4");
+    const QString host = field("host");
+    bool ok = false;
+    params.port = portText.trimmed().toInt(&ok);
+    if (!ok)
+        throw db::Error(QStringLiteral("'%1' is not a valid integer value").arg(portText));
+    setCentralParams(params);
+    siteHost = host;
+    return number;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "common/DbConnection.h"
+#include "common/Dialogs.h"
+#include "station/data/Session.h"
+
+#include <QString>
+#include <memory>
+
+// The station's data module: owns the local connection to the embedded server, the central
+// connection, the operator query and the run-wide values. Plain code: windows, the engine,
+// the pages and the command-line tool all work through it.
+class DataModule {
+public:
+    DataModule(const QString& programFolder, Dialogs& dialogs);
+
+    Session& session() { return m_session; }
+    const Session& session() const { return m_session; }
+    QString path(const QString& relative) const { return m_session.path(relative); }
+    Dialogs& dialogs() { return *m_dialogs; }
+    void setDialogs(Dialogs& dialogs) { m_dialogs = &dialogs; }
+
+    // Run-wide values.
+    QString lang = QStringLiteral("ru");
+    int usb = 0;
+    int operatorId = 0;
+    bool loggedIn = false;
+    QString siteHost;
+    QString keyboardLayout;
+    int kompKatId = 0;
+    int sex = 0;
+    double maxVall4 = 0;
+
+    // Local database: starts the embedded server on the first call, then (re)connects and
+    // switches the connection to UTF-8. Throws db::Error.
+    void openLocal();
+    db::Connection& local() { return *m_local; }
+    bool isLocalOpen() const { return m_local->isConnected(); }
+    void closeLocal() { m_local->disconnect(); }
+
+    // Central server.
+    db::Connection& central() { return *m_central; }
+    void setCentralParams(const db::RemoteParams& params) { m_central->setRemoteParams(params); }
+    const db::RemoteParams& centralParams() const { return m_central->remoteParams(); }
+    // Connects and switches to UTF-8; throws db::Error (the login's own connect).
+    void connectCentral();
+    // Reconnects, reruns the operator query; a failure is shown as U38/U39/U40 and swallowed.
+    // Returns whether it worked, for callers that want to know.
+    bool reconnectCentral();
+    void closeCentral() { m_central->disconnect(); }
+
+    // The operator query: the login statement, rerun by every reconnect.
+    void setOperatorStatement(const QString& sql) { m_operatorSql = sql; }
+    const QString& operatorStatement() const { return m_operatorSql; }
+    void runOperatorQuery();
+    db::Result& operatorRow() { return m_operatorRow; }
+
+    // The server list: makes a preferred server current ("nserv" of the settings), then looks
+    // the current server up, sets the central parameters and the web host, and returns the
+    // server number text ("-1" when the list does not exist and the built-in server is used).
+    void makeServerCurrent(int serverNumber);
+    QString lookupServer();
+    bool hasServerList() const;
+
+private:
+    Session m_session;
+    Dialogs* m_dialogs;
+    std::unique_ptr<db::Connection> m_local;
+    std::unique_ptr<db::Connection> m_central;
+    QString m_operatorSql;
+    db::Result m_operatorRow;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/DbConnection.h"
+
+#include <QString>
+#include <memory>
+
+// A fresh database of its own on the suite's central test server (a real mariadbd on
+// loopback, started once per test run), loaded with the central schema and dropped at the end.
+// The embedded server of the process must be started first: the client side shares its library.
+class CentralDatabase {
+public:
+    // withDemo also loads the shipped demo content.
+    explicit CentralDatabase(bool withDemo = false);
+    ~CentralDatabase();
+
+    // Parameters for the station's central connection (the operator's account of the suite).
+    db::RemoteParams params() const { return m_params; }
+    // A connection as the administrator, on this database, switched to UTF-8.
+    db::Connection& admin() { return *m_admin; }
+    void run(const QString& sql) { m_admin->execute(sql); }
+    void runFile(const QString& path);
+
+    // True when the suite's central server is configured (ZENTOR_TEST_CENTRAL).
+    static bool available();
+
+private:
+    db::RemoteParams m_params;
+    std::unique_ptr<db::Connection> m_admin;
+    QString m_name;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+// A private copy of the pristine program folder assembled by the build, removed afterwards.
+class TestFolder {
+public:
+    TestFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
+    QDir dir() const { return QDir(m_dir.path()); }
+    // Writes a text file (UTF-8) below the folder, creating its folders.
+    void write(const QString& relative, const QByteArray& content) const;
+    QByteArray read(const QString& relative) const;
+
+    static QString pristine();
+    static void copyTree(const QString& from, const QString& to);
+
+private:
+    QTemporaryDir m_dir;
+};
