@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// ZIP archives on libzip. Failures return false with a text for the user in *error.
+namespace zip {
+
+// Creates the archive (replacing any file of that name) from the given files, each stored
+// under its bare file name, deflated at level 9. Written under a temporary name and renamed
+// into place, so a crash never leaves a truncated archive under the real name.
+bool create(const QString& archivePath, const QStringList& files, QString* error);
+
+// Entry names in archive order.
+bool entries(const QString& archivePath, QStringList* names, QString* error);
+
+// Extracts every entry below targetFolder, creating subfolders. An entry whose path would land
+// outside targetFolder (absolute, "..", links) is refused: nothing of it is written, and the
+// call fails naming it after extracting the safe entries only when refuseUnsafe is false.
+bool extractAll(const QString& archivePath, const QString& targetFolder, QString* error);
+// Extracts one entry (by name) into targetFolder under its bare file name.
+bool extractOne(const QString& archivePath, const QString& entryName, const QString& targetFolder,
+                QString* error);
+
+} // namespace zip
