@@ -14,9 +14,9 @@ bool create(const QString& archivePath, const QStringList& files, QString* error
 // Entry names in archive order.
 bool entries(const QString& archivePath, QStringList* names, QString* error);
 
-// Extracts every entry below targetFolder, creating subfolders. An entry whose path would land
-// outside targetFolder (absolute, "..", links) is refused: nothing of it is written, and the
-// call fails naming it after extracting the safe entries only when refuseUnsafe is false.
+// Extracts every entry below targetFolder, creating subfolders. An archive holding an entry
+// whose path would land outside targetFolder (absolute, "..", symbolic links) is refused as a
+// whole before anything is written, and the error names the entry.
 bool extractAll(const QString& archivePath, const QString& targetFolder, QString* error);
 // Extracts one entry (by name) into targetFolder under its bare file name.
 bool extractOne(const QString& archivePath, const QString& entryName, const QString& targetFolder,
