@@ -39,7 +39,8 @@ bool DataModule::reconnectCentral()
         connectCentral();
         runOperatorQuery();
         return true;
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        m_lastCentralError = e.message();
         m_dialogs->error(m_session.u(38) + QStringLiteral("\r\n") + m_session.u(39)
                          + QStringLiteral("\r\n") + m_session.u(40));
         return false;

@@ -47,6 +47,8 @@ public:
     // Reconnects, reruns the operator query; a failure is shown as U38/U39/U40 and swallowed.
     // Returns whether it worked, for callers that want to know.
     bool reconnectCentral();
+    // The database's message of the last failed reconnect.
+    const QString& lastCentralError() const { return m_lastCentralError; }
     void closeCentral() { m_central->disconnect(); }
 
     // The operator query: the login statement, rerun by every reconnect.
@@ -68,5 +70,6 @@ private:
     std::unique_ptr<db::Connection> m_local;
     std::unique_ptr<db::Connection> m_central;
     QString m_operatorSql;
+    QString m_lastCentralError;
     db::Result m_operatorRow;
 };
