@@ -11,7 +11,8 @@ bool recreateFolder(const QString& path);
 bool removeTree(const QString& path);
 // Writes through a temporary file in the same folder, renamed into place.
 bool writeAtomically(const QString& path, const QByteArray& content);
-// True when path (after resolving "." and "..", not following links) lies inside base.
+// True when path (after resolving "." and "..", not following links) lies inside base; base
+// itself is not inside. Relative paths are taken from the current folder.
 bool isInside(const QString& base, const QString& path);
 
 } // namespace fileops
