@@ -52,3 +52,151 @@ CREATE TABLE komp_kat (
   `blok` INT NOT NULL DEFAULT 0,
   PRIMARY KEY (`id`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Diagnosis knowledge base: organ systems, rules, groups, spine, minerals, vitamins, parasites,
+-- recommendations. Tables ending in _ru / _en hold the texts of one language. --------------
+
+CREATE TABLE s_fs (
+  `id` INT NOT NULL,
+  `mer` VARCHAR(10) NOT NULL DEFAULT '',
+  `name_ru` TEXT NULL,
+  `name_en` TEXT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One rule per diagnosis: rank clauses over vvod ids, filters, page group codes, and one
+-- product column per company (komp_kat.field names the column).
+CREATE TABLE base_di1 (
+  `id` INT NOT NULL,
+  `ngrup` INT NOT NULL DEFAULT 0,
+  `max1` VARCHAR(255) NULL,
+  `ma1` INT NOT NULL DEFAULT 0,
+  `max2` VARCHAR(255) NULL,
+  `ma2` INT NOT NULL DEFAULT 0,
+  `max3` VARCHAR(255) NULL,
+  `ma3` INT NOT NULL DEFAULT 0,
+  `max4` VARCHAR(255) NULL,
+  `ma4` INT NOT NULL DEFAULT 0,
+  `min1` VARCHAR(255) NULL,
+  `mi1` INT NOT NULL DEFAULT 0,
+  `min2` VARCHAR(255) NULL,
+  `mi2` INT NOT NULL DEFAULT 0,
+  `min3` VARCHAR(255) NULL,
+  `mi3` INT NOT NULL DEFAULT 0,
+  `min4` VARCHAR(255) NULL,
+  `mi4` INT NOT NULL DEFAULT 0,
+  `kol` INT NOT NULL DEFAULT 0,
+  `or1` INT NOT NULL DEFAULT 0,
+  `or2` INT NOT NULL DEFAULT 0,
+  `or3` INT NOT NULL DEFAULT 0,
+  `or4` INT NOT NULL DEFAULT 0,
+  `old_do` INT NOT NULL DEFAULT 0,
+  `old_po` INT NOT NULL DEFAULT 0,
+  `sex` INT NOT NULL DEFAULT 0,
+  `gr_dn` INT NOT NULL DEFAULT 0,
+  `gr_life4` INT NOT NULL DEFAULT 0,
+  `onko` INT NOT NULL DEFAULT 0,
+  `komp1` TEXT NULL,
+  `komp2` TEXT NULL,
+  `komp3` TEXT NULL,
+  `komp4` TEXT NULL,
+  PRIMARY KEY (`id`),
+  KEY `ngrup` (`ngrup`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE base_di1_name_ru (
+  `id` INT NOT NULL,
+  `nam1` TEXT NULL,
+  `name_em` TEXT NULL,
+  `name_utv` TEXT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE base_di1_name_en LIKE base_di1_name_ru;
+
+CREATE TABLE sp_grup_ru (
+  `id_grup` INT NOT NULL,
+  `name_gr` TEXT NULL,
+  `name_gru` TEXT NULL,
+  `name_emoc` TEXT NULL,
+  `pr1` INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (`id_grup`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sp_grup_en LIKE sp_grup_ru;
+
+CREATE TABLE pozvon (
+  `id` INT NOT NULL,
+  `id_d` VARCHAR(2000) NOT NULL DEFAULT '0',
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE mineral (
+  `id` INT NOT NULL,
+  `max` VARCHAR(2000) NULL,
+  `min` VARCHAR(2000) NULL,
+  `form` DOUBLE NOT NULL DEFAULT 0,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE mineral_name_ru (
+  `id` INT NOT NULL,
+  `name_kol` TEXT NULL,
+  `pitanie` TEXT NULL,
+  `opisanie` TEXT NULL,
+  `name_koral` TEXT NULL,
+  `name_24` TEXT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE mineral_name_en LIKE mineral_name_ru;
+
+CREATE TABLE sp_vitamin (
+  `id` INT NOT NULL,
+  `sp` VARCHAR(2000) NOT NULL DEFAULT '0',
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sp_vitamin_name_ru (
+  `id` INT NOT NULL,
+  `vitamin` TEXT NULL,
+  `pitanie` TEXT NULL,
+  `opisanie` TEXT NULL,
+  `pr_gr` TEXT NULL,
+  `name` TEXT NULL,
+  `name_koral` TEXT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sp_vitamin_name_en LIKE sp_vitamin_name_ru;
+
+CREATE TABLE parazit (
+  `id` INT NOT NULL,
+  `in_d` VARCHAR(2000) NOT NULL DEFAULT '0',
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE parazit_name_ru (
+  `id` INT NOT NULL,
+  `name` TEXT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE parazit_name_en LIKE parazit_name_ru;
+
+CREATE TABLE recom1_ru (
+  `id_num` INT NOT NULL,
+  `name` TEXT NULL,
+  PRIMARY KEY (`id_num`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE recom1_en LIKE recom1_ru;
+
+CREATE TABLE recom_mer_ru (
+  `id_num` INT NOT NULL,
+  `mer` INT NOT NULL,
+  `name` TEXT NULL,
+  PRIMARY KEY (`id_num`, `mer`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE recom_mer_en LIKE recom_mer_ru;

@@ -205,7 +205,7 @@ CREATE TABLE vitamin (
   `val1` DOUBLE NOT NULL DEFAULT 0,
   `pitanie` TEXT NULL,
   `opisanie` TEXT NULL,
-  `pr_gr` INT NOT NULL DEFAULT 0,
+  `pr_gr` TEXT NULL,
   `name_k` TEXT NULL,
   `name_koral` TEXT NULL
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;

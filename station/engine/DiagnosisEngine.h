@@ -1,0 +1,92 @@
+#pragma once
+
+#include "common/DbResult.h"
+#include "common/IniDocument.h"
+#include "station/engine/EngineInput.h"
+#include "station/engine/EngineTexts.h"
+
+#include <QString>
+#include <optional>
+
+class DataModule;
+
+// The diagnosis engine: FillVvod copies the readings into vvod, RunDiagnosis runs the seven
+// stages against the local working tables and the central knowledge base and writes
+// base/date.ini, SaveDan stores the test in the history. Every statement runs on its own, in a
+// fixed order; a failing one throws db::Error and ends the operation there, and a failed run
+// leaves the results file on disk as it was.
+class DiagnosisEngine {
+public:
+    DiagnosisEngine(DataModule& data, EngineInput input);
+
+    void fillVvod();
+    void runDiagnosis();
+    // Returns the id of the new history row.
+    int saveDan();
+
+    const EngineOutcome& outcome() const { return m_out; }
+
+    // Row tie-break offsets of an age band, rows 1..5 (ages outside 0..100 take the nearest band).
+    static std::array<const char*, 5> rowOffsets(int age);
+    // Completed years on a day.
+    static int ageOn(const QDate& birth, const QDate& today);
+    // Text of a stored or computed number: shortest form of the value at 15 significant digits.
+    static QString numberText(double value);
+    // The condition statement of one knowledge-base rule.
+    static QString conditionSql(const db::Result& rule);
+    // The biological-age text: whole years and the word form of the last digit.
+    QString bioAgeText(double bioAge) const;
+
+private:
+    // Statement helpers: local / central, with and without a result.
+    void exec(const QString& sql);
+    db::Result query(const QString& sql);
+    db::Result central(const QString& sql);
+    // The first row's value of a one-row aggregate; nullopt when NULL or no row.
+    std::optional<double> scalar(const QString& sql);
+    QString d(int n) const { return m_texts.d(n); }
+    void put(const QString& section, const QString& key, const QString& value);
+
+    // Stages of RunDiagnosis in their order.
+    void opening();
+    void profile();
+    void indicators();
+    void matching();
+    void spine();
+    void mineralsAndVitamins();
+    void organs();
+    void recovery();
+    void summary();
+    void parasites();
+    void diseaseGroups();
+    void recommendations();
+
+    // Parts of the stages.
+    void ageAndSex();
+    void dominantPhase();
+    void smoothing();
+    void readingExport();
+    void header();
+    void ranks();
+    void earlyLateRows();
+    void firstRowSpread();
+    void removeDuplicates();
+    void weights();
+    void loadIndicator();
+
+    DataModule& m_data;
+    EngineInput m_in;
+    EngineOutcome m_out;
+    EngineTexts m_texts;
+    IniDocument m_results;
+    QString m_kompField;
+    double m_sred = 0;
+    double m_onko = 0;
+    double m_spineMax = 0;
+    std::optional<double> m_proc14;
+    int m_sexCode = 1;
+    double m_sumZa = 0;
+    double m_minZa = 0;
+    double m_maxZa = 0;
+    double m_paraD = 0;
+};

@@ -1,0 +1,114 @@
+// Spine segments, minerals and vitamins selected by the weighted diagnoses and the ranks.
+#include "station/engine/DiagnosisEngine.h"
+
+#include "common/NumberText.h"
+#include "common/SqlText.h"
+#include "station/data/DataModule.h"
+
+namespace {
+
+QString C(double value) { return numtext::fourDecimal(value); }
+
+bool isTwoScaleSegment(int id) { return id == 51 || id == 52; }
+
+} // namespace
+
+void DiagnosisEngine::spine()
+{
+    db::Result segments = central(QStringLiteral("select * from pozvon"));
+    const double m = scalar(QStringLiteral("SELECT max(vall4) AS tep1 FROM temp_d ")).value_or(0);
+    m_out.maxVall4 = m;
+    m_data.maxVall4 = m;
+    const double h = m / 2;
+    const double t = m * 0.95;
+    const QString section = QStringLiteral("pozvon");
+    put(section, QStringLiteral("kol"), QString::number(segments.rowCount()));
+    m_spineMax = 0;
+    for (int y = 1; segments.next(); ++y) {
+        db::Result r = query(
+            QStringLiteral("SELECT Max(vall4) AS m1,\n")
+            + QStringLiteral("case when Max(vall4)<") + C(h) + QStringLiteral(" then 1 else case when Max(vall4)<=") + C(t)
+            + QStringLiteral(" then 2 else case when Max(vall4)>") + C(t) + QStringLiteral(" then case when ")
+            + QString::number(m_out.age) + QStringLiteral("<17 then 3 else 4 end end end end AS name,\n")
+            + QStringLiteral("case when Max(vall4)<") + C(h) + QStringLiteral(" then 1 else case when Max(vall4)<") + C(t)
+            + QStringLiteral(" then 2 else case when Max(vall4)>=") + C(t) + QStringLiteral(" then 3 end end end as name2\n")
+            + QStringLiteral("FROM temp_d WHERE id In (") + segments.text(QStringLiteral("id_d")) + QLatin1Char(')'));
+        r.next();
+        const double m1 = r.toDouble(QStringLiteral("m1"));
+        if (m1 > m_spineMax)
+            m_spineMax = m1;
+        const int id = segments.toInt(QStringLiteral("id"));
+        QString text;
+        double value = 0;
+        if (m1 == 0) {
+            text = isTwoScaleSegment(id) ? d(15) : d(id > 39 ? 18 : 19);
+        } else if (isTwoScaleSegment(id)) {
+            const int band = r.toInt(QStringLiteral("name2"));
+            text = band >= 1 && band <= 3 ? d(14 + band) : QString();
+        } else {
+            const int band = r.toInt(QStringLiteral("name"));
+            value = m1 * 100;
+            text = (band >= 1 && band <= 4 ? d(10 + band) : QString()) + QLatin1Char(' ') + C(value) + QLatin1Char('%');
+        }
+        put(section, QStringLiteral("st%1").arg(y), text);
+        put(section, QStringLiteral("sv%1").arg(y), numberText(value));
+    }
+}
+
+void DiagnosisEngine::mineralsAndVitamins()
+{
+    exec(QStringLiteral("delete from mineral"));
+    db::Result minerals = central(QStringLiteral("select * from mineral m inner join mineral_name_") + m_in.lang
+                                  + QStringLiteral(" n on m.id=n.id Order by m.id"));
+    const QString section = QStringLiteral("mineral");
+    put(section, QStringLiteral("kol"), QString::number(minerals.rowCount()));
+    const auto largest = [this](const QString& list) {
+        if (list.isEmpty())
+            return 0.0;
+        return scalar(QStringLiteral("SELECT max(vall) as max FROM temp_d \nWhere id in (") + list + QLatin1Char(')')).value_or(0);
+    };
+    for (int y = 1; minerals.next(); ++y) {
+        const double hi = largest(minerals.text(QStringLiteral("max")));
+        const double lo = largest(minerals.text(QStringLiteral("min")));
+        const bool upper = hi > lo;
+        QStringList lines;
+        lines << QStringLiteral("insert Into mineral (id,name_kol,pitanie,opisanie,val1,name_koral,name_24) select ")
+                     + minerals.text(QStringLiteral("id")) + QStringLiteral(" as id, ");
+        for (const char* text : {"name_kol", "pitanie", "opisanie"})
+            lines << sql::text(minerals.text(QLatin1String(text))) + QStringLiteral(" as ") + QLatin1String(text) + QStringLiteral(", ");
+        lines << C(lo + hi).trimmed() + QStringLiteral(" as val1, ");
+        lines << (upper ? QStringLiteral("'' as name_koral, ") : sql::text(minerals.text(QStringLiteral("name_koral"))) + QStringLiteral(" as name_koral, "));
+        lines << (upper ? QStringLiteral("'' as name_24 ") : sql::text(minerals.text(QStringLiteral("name_24"))) + QStringLiteral(" as name_24 "));
+        exec(lines.join(QLatin1Char('\n')));
+        const double p = numtext::roundHalfEven((upper ? hi : lo) * minerals.toDouble(QStringLiteral("form")) / 2, 1);
+        const QString percent = p < 1 ? QString() : C(p) + QLatin1Char('%');
+        put(section, QStringLiteral("i%1").arg(y), upper ? percent : QString());
+        put(section, QStringLiteral("n%1").arg(y), upper ? QString() : percent);
+    }
+
+    exec(QStringLiteral("delete from vitamin"));
+    db::Result vitamins = central(QStringLiteral("select * from sp_vitamin m inner join sp_vitamin_name_") + m_in.lang
+                                  + QStringLiteral(" n on m.id=n.id Order by m.id"));
+    while (vitamins.next()) {
+        const double k = scalar(QStringLiteral("SELECT count(id) as kol FROM vvod \nWhere m_nom=1 and id in (")
+                                + vitamins.text(QStringLiteral("sp")) + QLatin1Char(')')).value_or(0);
+        QStringList lines;
+        lines << QStringLiteral("insert Into vitamin (id,name,val1,pitanie,opisanie,pr_gr,name_k, name_koral)select ")
+                     + vitamins.text(QStringLiteral("id")) + QStringLiteral(" as id, ");
+        lines << sql::text(vitamins.text(QStringLiteral("vitamin"))) + QStringLiteral(" as name, ");
+        lines << (k >= 2 ? QStringLiteral("0.2 as val1, ") : QStringLiteral("1 as val1, "));
+        lines << sql::text(vitamins.text(QStringLiteral("pitanie"))) + QStringLiteral(" as pitanie, ");
+        lines << sql::text(vitamins.text(QStringLiteral("opisanie"))) + QStringLiteral(" as opisanie, ");
+        lines << sql::text(vitamins.text(QStringLiteral("pr_gr"))) + QStringLiteral(" as pr_gr, ");
+        lines << sql::text(vitamins.text(QStringLiteral("name"))) + QStringLiteral(" as name_k, ");
+        lines << sql::text(vitamins.text(QStringLiteral("name_koral"))) + QStringLiteral(" as name_koral ");
+        exec(lines.join(QLatin1Char('\n')));
+    }
+    if (m_onko == 1.0)
+        exec(QStringLiteral("update vitamin set val1=0.2 where id in (1,9,11)"));
+    db::Result stored = query(QStringLiteral("SELECT * FROM vitamin"));
+    for (int y = 1; stored.next(); ++y) {
+        put(QStringLiteral("gr_vit"), QStringLiteral("n%1").arg(y), stored.text(QStringLiteral("name")));
+        put(QStringLiteral("gr_vit"), QStringLiteral("v%1").arg(y), numberText(stored.toDouble(QStringLiteral("val1"))));
+    }
+}
