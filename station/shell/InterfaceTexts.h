@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class Session;
+
+// The interface texts of base/lang.ini, read for one language code (the section name).
+namespace texts {
+// What a missing key shows, by family.
+inline const QString kLoginMissing = QStringLiteral("Ошибка в ини файле языка"); // P, v
+inline const QString kMessageMissing = QStringLiteral("Error IniFile");          // U, MS, D
+inline const QString kCaptionMissing = QStringLiteral("Error Ini File");         // F, M, CU
+
+QString langFile(const QString& programFolder);
+} // namespace texts
+
+// Captions P1-P9 and status texts v1-v5 of the login dialog.
+struct LoginTexts {
+    std::array<QString, 10> p; // p[1]..p[9]
+    std::array<QString, 6> v;  // v[1]..v[5]
+
+    static LoginTexts load(const QString& programFolder, const QString& lang);
+};
+
+// The main window's texts: messages U1 to U100 and the F captions of its controls.
+class MainTexts {
+public:
+    static MainTexts load(const QString& programFolder, const QString& lang);
+
+    // Every F key the main window reads, in increasing order.
+    static const QList<int>& fKeys();
+
+    QString u(int n) const { return n >= 1 && n <= 100 ? m_u[size_t(n)] : QString(); }
+    // Empty for a key that is not read.
+    QString f(int key) const { return m_f.value(key); }
+    void storeMessages(Session& session) const;
+
+private:
+    std::array<QString, 101> m_u;
+    QHash<int, QString> m_f;
+};

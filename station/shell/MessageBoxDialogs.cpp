@@ -1,0 +1,20 @@
+#include "station/shell/MessageBoxDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+QWidget* owner() { return QApplication::activeWindow(); }
+QString title() { return QApplication::applicationName(); }
+} // namespace
+
+void MessageBoxDialogs::information(const QString& text) { QMessageBox::information(owner(), title(), text); }
+
+void MessageBoxDialogs::warning(const QString& text) { QMessageBox::warning(owner(), title(), text); }
+
+void MessageBoxDialogs::error(const QString& text) { QMessageBox::critical(owner(), title(), text); }
+
+bool MessageBoxDialogs::question(const QString& text)
+{
+    return QMessageBox::question(owner(), title(), text) == QMessageBox::Yes;
+}

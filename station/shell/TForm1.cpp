@@ -1,0 +1,299 @@
+#include "station/shell/TForm1.h"
+
+#include "station/data/DataModule.h"
+#include "station/shell/GroupBar.h"
+#include "station/shell/InterfaceTexts.h"
+#include "station/shell/Logo.h"
+#include "station/shell/MainTextTargets.h"
+#include "station/shell/PagePlaceholders.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kClientWidth = 784;
+constexpr int kClientHeight = 506;
+
+const char* kStyle = R"(
+TForm1 { background: #f4f7f9; }
+QFrame#Panel5 {
+    background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #17506f, stop:0.6 #1d6f94, stop:1 #27a096);
+}
+QFrame#Panel5 QLabel { color: white; background: transparent; }
+QLabel#Label6 { color: #bfe6ee; font-size: 8pt; letter-spacing: 1px; }
+QLabel#Label7 { font-size: 17pt; font-weight: 700; }
+QLabel#Label8 { color: #e3f3f6; }
+QLabel#Label9, QLabel#Label10 { color: #ffe9a8; }
+QToolButton#RzMenuButton1 {
+    color: white; border: 1px solid rgba(255,255,255,0.55); border-radius: 3px; padding: 2px 8px;
+    background: rgba(255,255,255,0.12);
+}
+QToolButton#RzMenuButton1:hover { background: rgba(255,255,255,0.25); }
+QStackedWidget#PageControl2 { background: white; }
+)";
+
+QLabel* headerLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QLabel* linkLabel(QWidget* parent, const char* name)
+{
+    QLabel* label = headerLabel(parent, name, QString());
+    label->setCursor(Qt::PointingHandCursor);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    return label;
+}
+} // namespace
+
+TForm1::TForm1(DataModule& data, QString lockPath, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                          | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
+      m_data(data), m_startup(data, *this, std::move(lockPath))
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(kStyle));
+    setFixedSize(kClientWidth, kClientHeight);
+    setWindowTitle(QStringLiteral("Электронный блок оператора"));
+
+    m_pageControl1 = new QStackedWidget(this);
+    m_pageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_pageControl1->addWidget(buildHomePage());
+    buildWizardPages();
+    buildDrawingSurface();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(m_pageControl1, 1);
+
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TForm1::~TForm1() { closeSerialPort(); }
+
+QWidget* TForm1::buildHeader()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel5"));
+    panel->setFixedHeight(84);
+
+    auto* logo = headerLabel(panel, "Image3", QString());
+    logo->setPixmap(logoPixmap(m_data.session().folder(), 64));
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(headerLabel(panel, "Label6", QString()));
+    titles->addWidget(headerLabel(panel, "Label7", QString()));
+    titles->addWidget(headerLabel(panel, "Label8", QStringLiteral("Энергоинформационное тестирование по методу Су-Джок")));
+
+    m_helpMenu = new QMenu(this);
+    m_helpMenu->setObjectName(QStringLiteral("menu_help"));
+    for (const char* name : {"N1", "N2", "N4"})
+        m_helpMenu->addAction(QString())->setObjectName(QString::fromLatin1(name));
+    auto* help = new QToolButton(panel);
+    help->setObjectName(QStringLiteral("RzMenuButton1"));
+    help->setText(QStringLiteral("Help"));
+    help->setMenu(m_helpMenu);
+    help->setPopupMode(QToolButton::InstantPopup);
+
+    auto* links = new QVBoxLayout;
+    links->setSpacing(2);
+    links->addWidget(help, 0, Qt::AlignRight);
+    links->addWidget(linkLabel(panel, "Label9"));
+    links->addWidget(linkLabel(panel, "Label10"));
+    links->addWidget(headerLabel(panel, "Label44", QString()), 0, Qt::AlignRight);
+
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(14, 8, 14, 8);
+    layout->setSpacing(14);
+    layout->addWidget(logo);
+    layout->addLayout(titles, 1);
+    layout->addLayout(links);
+    return panel;
+}
+
+QWidget* TForm1::buildHomePage()
+{
+    QWidget* home = placeholder::page(QStringLiteral("TabSheet5"));
+    auto* bar = new GroupBar(home);
+    bar->setFixedWidth(200);
+    buildGroupBar(*bar);
+
+    m_pageControl2 = new QStackedWidget(home);
+    m_pageControl2->setObjectName(QStringLiteral("PageControl2"));
+    buildRegisterPages();
+    buildRemotePages();
+
+    auto* layout = new QHBoxLayout(home);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_pageControl2, 1);
+    return home;
+}
+
+void TForm1::buildGroupBar(GroupBar& bar)
+{
+    auto wire = [this](QPushButton* item, void (TForm1::*handler)()) {
+        connect(item, &QPushButton::clicked, this, handler);
+    };
+    GroupPanel* patients = bar.addGroup(QStringLiteral("RzGroup1"), QStringLiteral("Пациенты"));
+    wire(patients->addItem(0, QStringLiteral("Просмотр")), &TForm1::RzGroup1Items0Click);
+    wire(patients->addItem(1, QStringLiteral("Добавить")), &TForm1::RzGroup1Items1Click);
+    wire(patients->addItem(2, QStringLiteral("Удалить")), &TForm1::RzGroup1Items2Click);
+    wire(patients->addItem(3, QStringLiteral("Открыть результат")), &TForm1::RzGroup1Items3Click);
+    GroupPanel* tests = bar.addGroup(QStringLiteral("RzGroup2"), QStringLiteral("Диагностика"));
+    wire(tests->addItem(0, QStringLiteral("Первичная")), &TForm1::RzGroup2Items0Click);
+    wire(tests->addItem(1, QStringLiteral("Повторная")), &TForm1::RzGroup2Items1Click);
+    GroupPanel* settings = bar.addGroup(QStringLiteral("RzGroup3"), QStringLiteral("Настройки"));
+    wire(settings->addItem(0, QStringLiteral("Изменить данные")), &TForm1::RzGroup3Items0Click);
+    wire(settings->addItem(1, QStringLiteral("Звонок консультанту")), &TForm1::RzGroup3Items1Click);
+    wire(settings->addItem(3, QStringLiteral("Сообщения")), &TForm1::RzGroup3Items3Click);
+    bar.finish();
+}
+
+void TForm1::buildWizardPages()
+{
+    for (const char* name : {"TabSheet1", "TabSheet2", "TabSheet3"})
+        m_pageControl1->addWidget(placeholder::page(QString::fromLatin1(name)));
+    m_pageControl1->addWidget(placeholder::runPage());
+}
+
+void TForm1::buildDrawingSurface() { m_pageControl1->addWidget(placeholder::page(QStringLiteral("TabSheet12"))); }
+
+void TForm1::buildRegisterPages()
+{
+    m_pageControl2->addWidget(placeholder::registerPage());
+    m_pageControl2->addWidget(placeholder::page(QStringLiteral("TabSheet10")));
+}
+
+void TForm1::buildRemotePages()
+{
+    m_pageControl2->addWidget(placeholder::page(QStringLiteral("TabSheet8")));
+    m_pageControl2->addWidget(placeholder::page(QStringLiteral("TabSheet9")));
+}
+
+void TForm1::FormCreate()
+{
+    const MainTexts texts = MainTexts::load(m_data.session().folder(), m_data.lang);
+    texts.storeMessages(m_data.session());
+    applyMainTexts(*this, texts);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_startup.activated())
+        QTimer::singleShot(0, this, &TForm1::FormActivate);
+}
+
+void TForm1::FormActivate() { m_startup.activate(); }
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        m_startup.close();
+    }
+    event->accept();
+}
+
+void TForm1::showPage(const QString& name)
+{
+    for (QStackedWidget* pages : {m_pageControl1, m_pageControl2}) {
+        if (QWidget* page = pages->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) {
+            pages->setCurrentWidget(page);
+            if (pages == m_pageControl2)
+                m_pageControl1->setCurrentIndex(0);
+            return;
+        }
+    }
+}
+
+void TForm1::RzGroup1Items0Click() { showPage(QStringLiteral("TabSheet6")); }
+void TForm1::RzGroup1Items1Click() { showPage(QStringLiteral("TabSheet10")); }
+void TForm1::RzGroup1Items2Click() {}
+void TForm1::RzGroup1Items3Click() {}
+void TForm1::RzGroup2Items0Click() {}
+void TForm1::RzGroup2Items1Click() {}
+void TForm1::RzGroup3Items0Click() { showPage(QStringLiteral("TabSheet9")); }
+void TForm1::RzGroup3Items1Click() { showPage(QStringLiteral("TabSheet8")); }
+void TForm1::RzGroup3Items3Click() { showMessages(); }
+
+// Enter moves on like Tab, except that it presses a push button.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || widget->window() != this
+        || widget != QApplication::focusWidget())
+        return false;
+    return handleEnter(*widget);
+}
+
+bool TForm1::handleEnter(QWidget& focused)
+{
+    if (auto* button = qobject_cast<QPushButton*>(&focused)) {
+        button->click();
+        return true;
+    }
+    focusNextChild();
+    return true;
+}
+
+void TForm1::openMeasurement(const QString&) {}
+
+void TForm1::closeForSecondInstance(const QString& message)
+{
+    m_data.dialogs().information(message);
+    close();
+}
+
+void TForm1::showHomePage() { m_pageControl1->setCurrentIndex(0); }
+
+QString TForm1::caption() const { return windowTitle(); }
+
+void TForm1::setCaption(const QString& caption) { setWindowTitle(caption); }
+
+void TForm1::setCompanies(const QStringList& items)
+{
+    if (auto* companies = findChild<QComboBox*>(QStringLiteral("ComboBox6"))) {
+        companies->clear();
+        companies->addItems(items);
+        companies->setCurrentIndex(-1);
+    }
+}
+
+void TForm1::openPatientRegister() {}
+
+void TForm1::showMessages() {}
+
+void TForm1::setHelpEntryVisible(bool visible)
+{
+    if (auto* entry = m_helpMenu->findChild<QAction*>(QStringLiteral("N2")))
+        entry->setVisible(visible);
+}
+
+void TForm1::closeSerialPort() {}

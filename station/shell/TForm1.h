@@ -1,0 +1,73 @@
+#pragma once
+
+#include "station/shell/MainStartup.h"
+
+#include <QWidget>
+
+class DataModule;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class GroupBar;
+
+// The station's main window: the header, the page set PageControl1 (home page with the group
+// bar and the page set PageControl2, the wizard pages, the drawing surface), its start-up on
+// first activation and its closing. Pages come from their subsystems; the window wires the
+// group bar to them.
+class TForm1 : public QWidget, private MainView {
+    Q_OBJECT
+public:
+    TForm1(DataModule& data, QString lockPath = SingleInstance::defaultLockPath(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void FormCreate();
+    void FormActivate();
+
+    void RzGroup1Items0Click();
+    void RzGroup1Items1Click();
+    void RzGroup1Items2Click();
+    void RzGroup1Items3Click();
+    void RzGroup2Items0Click();
+    void RzGroup2Items1Click();
+    void RzGroup3Items0Click();
+    void RzGroup3Items1Click();
+    void RzGroup3Items3Click();
+
+    // Shows a page of PageControl1 or PageControl2 by its name.
+    void showPage(const QString& name);
+    const MainStartup& startup() const { return m_startup; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildHomePage();
+    void buildGroupBar(GroupBar& bar);
+    void buildWizardPages();
+    void buildDrawingSurface();
+    void buildRegisterPages();
+    void buildRemotePages();
+    bool handleEnter(QWidget& focused);
+
+    // MainView
+    void openMeasurement(const QString& table) override;
+    void closeForSecondInstance(const QString& message) override;
+    void showHomePage() override;
+    QString caption() const override;
+    void setCaption(const QString& caption) override;
+    void setCompanies(const QStringList& items) override;
+    void openPatientRegister() override;
+    void showMessages() override;
+    void setHelpEntryVisible(bool visible) override;
+    void closeSerialPort() override;
+
+    DataModule& m_data;
+    MainStartup m_startup;
+    QStackedWidget* m_pageControl1;
+    QStackedWidget* m_pageControl2 = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    bool m_closed = false;
+};

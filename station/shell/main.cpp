@@ -1,0 +1,31 @@
+// zentor: the operator station.
+#include "station/data/DataModule.h"
+#include "station/shell/MessageBoxDialogs.h"
+#include "station/shell/TForm1.h"
+#include "station/shell/TPasswordDlg.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char** argv)
+{
+    // Debian's default media backend cannot decode the MP3 prompts.
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrix"));
+    // The database server's paths are relative to the program folder.
+    QDir::setCurrent(QApplication::applicationDirPath());
+
+    MessageBoxDialogs dialogs;
+    DataModule data(QApplication::applicationDirPath(), dialogs);
+    {
+        TPasswordDlg login(data);
+        login.exec();
+    }
+    if (!data.loggedIn)
+        return 0;
+
+    TForm1 form(data);
+    form.show();
+    return app.exec();
+}
