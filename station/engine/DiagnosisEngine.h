@@ -37,17 +37,9 @@ public:
     // The biological-age text: whole years and the word form of the last digit.
     QString bioAgeText(double bioAge) const;
 
-private:
-    // Statement helpers: local / central, with and without a result.
-    void exec(const QString& sql);
-    db::Result query(const QString& sql);
-    db::Result central(const QString& sql);
-    // The first row's value of a one-row aggregate; nullopt when NULL or no row.
-    std::optional<double> scalar(const QString& sql);
-    QString d(int n) const { return m_texts.d(n); }
-    void put(const QString& section, const QString& key, const QString& value);
-
-    // Stages of RunDiagnosis in their order.
+    // The stages of RunDiagnosis in their order, open so that a stage can be driven on its own
+    // after the opening stage; the results document is saved only by RunDiagnosis.
+    const IniDocument& results() const { return m_results; }
     void opening();
     void profile();
     void indicators();
@@ -60,6 +52,16 @@ private:
     void parasites();
     void diseaseGroups();
     void recommendations();
+
+private:
+    // Statement helpers: local / central, with and without a result.
+    void exec(const QString& sql);
+    db::Result query(const QString& sql);
+    db::Result central(const QString& sql);
+    // The first row's value of a one-row aggregate; nullopt when NULL or no row.
+    std::optional<double> scalar(const QString& sql);
+    QString d(int n) const { return m_texts.d(n); }
+    void put(const QString& section, const QString& key, const QString& value);
 
     // Parts of the stages.
     void ageAndSex();
