@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DataModule;
+
+// What the run shows while it works: the progress lines of Memo2 and the wait panel.
+class RunProgress {
+public:
+    virtual ~RunProgress() = default;
+    virtual void addLine(const QString& line) = 0;
+    virtual void setWaiting(bool waiting) = 0;
+};
+
+// The diagnosis run behind "Выполнить": engine, pages, history record and archive. The window
+// and the command-line tool run this same code; they differ only in the options below.
+class DiagnosisRun {
+public:
+    // The engine and page work the run calls; the station wires the real engine and generators.
+    struct Stages {
+        std::function<void()> fillVvod;
+        std::function<void()> runDiagnosis;
+        // Draws one page by its generator's name ("lexmark", "naznach" ...); throws on failure.
+        std::function<void(const QString& generator, int company)> drawPage;
+        // Stores the test in the history and returns the new record's id.
+        std::function<int()> saveDan;
+    };
+
+    struct Options {
+        bool confirm = true;        // ask U32/U33 first
+        bool openResult = true;     // open TD/ with the desktop at the end
+        bool recommendationsPage = false;
+    };
+
+    struct Outcome {
+        bool completed = false;
+        QString archive;   // relative to the program folder, e.g. "arh/20241210 0905_17.zip"
+        int historyId = 0;
+    };
+
+    DiagnosisRun(DataModule& data, Stages stages, RunProgress& progress);
+
+    // companyText is the chosen item of the company list: the name, then the id right-aligned
+    // in a field of 100 characters. Expected refusals are shown through the data module's
+    // dialogs; database and file errors end the run with their message. pr_sb goes back to 0
+    // only when the run completes.
+    Outcome run(const QString& companyText, const Options& options);
+
+    // The generators of a test kind and company, in the order they draw.
+    static QStringList generatorsFor(int testKind, int company, bool recommendationsPage);
+    // The company id from position 100 of the item text; throws std::invalid_argument.
+    static int companyIdOf(const QString& companyText);
+
+private:
+    bool runSteps(const QString& companyText, const Options& options, Outcome& outcome);
+    bool drawPages(int company, bool recommendationsPage);
+    void setRunMarker(int value);
+
+    DataModule& m_data;
+    Stages m_stages;
+    RunProgress& m_progress;
+};

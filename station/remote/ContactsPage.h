@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// The contacts page TabSheet8: the maker's two consultants and a call link.
+class ContactsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ContactsPage(QWidget* parent = nullptr);
+    void Label66Click();
+};

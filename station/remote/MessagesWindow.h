@@ -1,0 +1,47 @@
+#pragma once
+
+#include "station/remote/MessageCenter.h"
+
+#include <QDialog>
+#include <QUrl>
+
+class DataModule;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTextBrowser;
+
+// The messages window Tmess1: every message and reply of the run, the reply field and the
+// read confirmation that releases the close button (the only way to close it).
+class MessagesWindow : public QDialog {
+    Q_OBJECT
+public:
+    MessagesWindow(DataModule& data, QWidget* parent = nullptr);
+
+    // Fills the window from the central server, as when it is shown.
+    void FormActivate();
+    void CheckBox1Click(bool checked);
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void JvRichEdit1URLClick(const QUrl& url);
+
+    // Shows the window modally after filling it.
+    int showMessages();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void FormCreate();
+    void appendBold(const QString& line, const QString& colour);
+
+    DataModule& m_data;
+    MessageCenter m_center;
+    QTextBrowser* m_text;
+    QLineEdit* m_reply;
+    QCheckBox* m_read;
+    QPushButton* m_send;
+    QPushButton* m_close;
+    QString m_ms1, m_ms2;
+};

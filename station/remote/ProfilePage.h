@@ -1,0 +1,31 @@
+#pragma once
+
+#include "station/remote/OperatorProfile.h"
+
+#include <QWidget>
+
+class DataModule;
+class QDateEdit;
+class QLineEdit;
+
+// The profile page TabSheet9: the operator's own account on the central server.
+class ProfilePage : public QWidget {
+    Q_OBJECT
+public:
+    ProfilePage(DataModule& data, QWidget* parent = nullptr);
+
+    // Loads the fields from the operator's current row; false (fields kept) when the central
+    // server cannot be reached. The caller shows the page on true.
+    bool RzGroup3Items0Click();
+    // Stores the fields with one update; shows U49, or U48 when it fails.
+    void Button7Click();
+
+    OperatorProfile fields() const;
+    void setFields(const OperatorProfile& profile);
+
+private:
+    QLineEdit* addField(const char* name, int maxLength);
+
+    DataModule& m_data;
+    QDateEdit* m_birth;
+};

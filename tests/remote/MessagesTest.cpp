@@ -1,0 +1,118 @@
+#include "RemoteFixture.h"
+#include "station/remote/MessageCenter.h"
+#include "station/remote/MessagesWindow.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+class Messages : public RemoteFixture {
+protected:
+    void post(int to, const QString& text)
+    {
+        central->run("insert into message (id_pos, dat_mes, messag, id_pos_cl) values (" + QString::number(to)
+                     + ", now(), " + sql::text(text) + ", 0)");
+    }
+};
+
+TEST_F(Messages, ShownMessagesAreDeletedAndTheCloseButtonWaitsForTheReadMark)
+{
+    post(7, "Первое сообщение: см. http://example.org/a");
+    post(7, "Второе");
+    post(8, "для другого оператора");
+    MessagesWindow window(data);
+    auto* close = window.findChild<QPushButton*>("BitBtn2");
+    auto* read = window.findChild<QCheckBox*>("CheckBox1");
+    window.FormActivate();
+    const QString text = window.findChild<QTextBrowser*>("JvRichEdit1")->toPlainText();
+    EXPECT_TRUE(text.contains("Первое сообщение"));
+    EXPECT_TRUE(text.contains("Второе"));
+    EXPECT_FALSE(text.contains("для другого"));
+    EXPECT_EQ(count("select count(*) from message where id_pos=7"), 0);
+    EXPECT_EQ(count("select count(*) from message where id_pos=8"), 1);
+    EXPECT_FALSE(close->isEnabled());
+    read->setChecked(true);
+    EXPECT_TRUE(close->isEnabled());
+    read->setChecked(false);
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    // The second showing of the run keeps the first showing's text and adds the new message.
+    post(7, "Третье");
+    window.FormActivate();
+    const QString again = window.findChild<QTextBrowser*>("JvRichEdit1")->toPlainText();
+    EXPECT_TRUE(again.contains("Первое сообщение"));
+    EXPECT_LT(again.indexOf("Второе"), again.indexOf("Третье"));
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_FALSE(read->isChecked());
+
+    // Without messages the window can be closed at once.
+    window.FormActivate();
+    EXPECT_TRUE(close->isEnabled());
+}
+
+TEST_F(Messages, MessageArrivingDuringTheShowingIsKept)
+{
+    post(7, "показано");
+    MessageCenter center(data);
+    data.connectCentral();
+    const auto shown = center.fetchPending();
+    ASSERT_EQ(shown.size(), 1u);
+    post(7, "пришло позже");
+    center.deleteShown(shown);
+    db::Result left = central->admin().query("select messag from message where id_pos=7");
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.text("messag"), "пришло позже");
+    EXPECT_FALSE(left.next());
+}
+
+TEST_F(Messages, RepliesAreStoredUnchangedIncludingEmptyOnes)
+{
+    MessagesWindow window(data);
+    auto* reply = window.findChild<QLineEdit*>("Edit1");
+    const QString awkward = "It's \\' fine \\ Спасибо";
+    for (const QString& text : {awkward, QString()}) {
+        reply->setText(text);
+        window.BitBtn1Click();
+        EXPECT_TRUE(reply->text().isEmpty());
+    }
+    db::Result rows = central->admin().query("select * from message where id_pos=0 order by id");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.text("messag"), awkward);
+    EXPECT_EQ(rows.toInt("id_pos_cl"), 7);
+    EXPECT_FALSE(rows.isNull("dat_mes"));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.text("messag"), "");
+    EXPECT_EQ(reply->maxLength(), 250);
+    QTest::keyClicks(reply, QString(300, 'a'));
+    EXPECT_EQ(reply->text().size(), 250);
+}
+
+TEST_F(Messages, UnreachableServerShowsTheMessagesOfTheFailureAndDeletesNothing)
+{
+    post(7, "ждёт");
+    breakCentral();
+    MessagesWindow window(data);
+    window.FormActivate();
+    ASSERT_GE(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[0].text, "U38\r\nU39\r\nU40");
+    EXPECT_EQ(count("select count(*) from message where id_pos=7"), 1);
+    EXPECT_FALSE(window.findChild<QPushButton*>("BitBtn2")->isEnabled());
+}
+
+TEST_F(Messages, OnlyWebAndMailLinksOpen)
+{
+    MessagesWindow window(data);
+    for (const char* url : {"http://example.org", "https://example.org/x", "mailto:a@b.c"})
+        window.JvRichEdit1URLClick(QUrl(url));
+    for (const char* url : {"file:///etc/passwd", "skype:someone?call", "javascript:alert(1)"})
+        window.JvRichEdit1URLClick(QUrl(url));
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[2].toString(), "mailto:a@b.c");
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Two connected pseudo-terminals made by socat: the station opens one end, the test writes
+// the probe's stream into the other. Stopping socat makes the station's end disappear, as an
+// unplugged adapter does.
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    QString stationEnd() const { return m_dir.filePath("station"); }
+    QString probeEnd() const { return m_dir.filePath("probe"); }
+    QString folder() const { return m_dir.path(); }
+    // Writes to the probe's end.
+    void write(const QByteArray& bytes);
+    // Ends socat: both ends go away.
+    void unplug();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_socat;
+    int m_fd = -1;
+};
