@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/DbConnection.h"
+
+#include <QString>
+
+class UpdaterTexts;
+class UpdaterView;
+
+// One row of the server list, deciphered.
+struct ServerRow {
+    db::RemoteParams database;
+    QString site;         // address whose web server is checked
+    QString ftpHost;
+    QString ftpUser;
+    QString ftpPassword;
+    QString packageFolder;
+
+    // The row of servlist with this id; false when there is none.
+    static bool read(db::Connection& local, int id, ServerRow* row);
+};
+
+// SelectServer: of the two central servers (servlist ids 0 and 1) the one that answers, server 1
+// preferred; the choice is stored in ccub.nserv.
+class ServerSelector {
+public:
+    ServerSelector(db::Connection& local, const UpdaterTexts& texts, UpdaterView& view);
+    int select();
+
+    // True when the server's site answers and the server runs the operators' query.
+    static bool works(const ServerRow& server);
+
+private:
+    db::Connection& m_local;
+    const UpdaterTexts& m_texts;
+    UpdaterView& m_view;
+};

@@ -1,0 +1,176 @@
+#include "updater/UpdateChain.h"
+
+#include "common/Dialogs.h"
+#include "common/EmbeddedServer.h"
+#include "common/IniDocument.h"
+#include "common/WebCheck.h"
+#include "common/ZipArchive.h"
+#include "updater/FolderOps.h"
+#include "updater/ServerSelector.h"
+#include "updater/UpdateLog.h"
+#include "updater/UpdateScript.h"
+#include "updater/UpdaterTexts.h"
+#include "updater/UpdaterView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+const QString kInstal = QStringLiteral("instal");
+const QString kCrLf = QStringLiteral("\r\n");
+} // namespace
+
+UpdateChain::UpdateChain(QString programFolder, const UpdaterTexts& texts, UpdaterView& view, Dialogs& dialogs)
+    : m_folder(QDir::cleanPath(programFolder)), m_texts(texts), m_view(view), m_dialogs(dialogs),
+      m_local(db::Connection::local())
+{
+}
+
+UpdateChain::~UpdateChain() = default;
+
+QString UpdateChain::path(const QString& relative) const { return m_folder + QLatin1Char('/') + relative; }
+
+bool UpdateChain::startStation(const QString& programFolder)
+{
+    return QProcess::startDetached(QDir(programFolder).filePath(QStringLiteral("zentor")), {}, programFolder);
+}
+
+UpdateChain::Outcome UpdateChain::run()
+{
+    // The window stays responsive during downloads, so the button can be pressed again.
+    if (m_running)
+        return Outcome::Refused;
+    m_running = true;
+    Outcome outcome = Outcome::StayOpen;
+    try {
+        outcome = runChain();
+    } catch (const db::Error& e) {
+        m_dialogs.error(e.message());
+    }
+    m_running = false;
+    return outcome;
+}
+
+UpdateChain::Outcome UpdateChain::runChain()
+{
+    db::EmbeddedServer::start(m_folder);
+    m_local->connect();
+    m_local->setNamesUtf8();
+    const Source source = packageSource();
+    Outcome outcome = Outcome::StayOpen;
+    while (pass(source, &outcome)) {
+    }
+    return outcome;
+}
+
+UpdateChain::Source UpdateChain::packageSource()
+{
+    Source source;
+    source.ftp.port = 21;
+    if (!QFileInfo::exists(path(QStringLiteral("data/servlist.MYD")))) {
+        source.ftp.host = update_defaults::kFtpHost;
+        source.ftp.user = update_defaults::kFtpUser;
+        source.ftp.password = update_defaults::kFtpPassword;
+        source.ftp.remoteFolder = update_defaults::kPackageFolder;
+        source.site = update_defaults::kSite;
+        return source;
+    }
+    const int server = ServerSelector(*m_local, m_texts, m_view).select();
+    ServerRow row;
+    if (ServerRow::read(*m_local, server, &row)) {
+        source.ftp.host = row.ftpHost;
+        source.ftp.user = row.ftpUser;
+        source.ftp.password = row.ftpPassword;
+        source.ftp.remoteFolder = row.packageFolder;
+        source.site = row.site;
+    }
+    return source;
+}
+
+bool UpdateChain::pass(const Source& source, Outcome* outcome)
+{
+    const QString settings = path(QStringLiteral("base/tavrix.ini"));
+    QString version = ini::readString(settings, QStringLiteral("Options"), QStringLiteral("ver"), QStringLiteral("20101"));
+    m_view.showVersion(version);
+    m_view.showStatus(m_texts.status(2));
+    if (version != kInstal) {
+        bool ok = false;
+        const qint64 number = version.toLongLong(&ok);
+        if (!ok) {
+            m_dialogs.error(QStringLiteral("'%1' is not a valid integer value").arg(version));
+            return false;
+        }
+        version = QString::number(number + 1);
+    }
+    m_view.showProgress(0);
+    if (!checkSiteReachable(source.site)) {
+        m_dialogs.information(m_texts.status(9) + kCrLf + m_texts.status(10));
+        m_view.showProgress(0);
+        return false;
+    }
+
+    m_view.showStatus(m_texts.status(3));
+    folderops::deleteFolder(path(QStringLiteral("upd")), false, m_texts.status(1));
+    FtpRequest request = source.ftp;
+    request.localPath = path(QStringLiteral("upd/up.zip"));
+    request.remoteFile = version + QStringLiteral(".zip");
+    FtpProgress progress;
+    progress.block = [this](qint64 received, qint64 size) {
+        m_view.showProgress(progressPercent(received, size));
+        m_view.showStatus(progressLine(received, size));
+    };
+    progress.idle = [this] { m_view.keepResponsive(); };
+    const QString error = ftpDownload(request, progress);
+    if (error.size() > 5) {
+        UpdateLog(path(QStringLiteral("Jupdate.ini"))).write(QString(), error);
+        m_view.showStatus(m_texts.status(5));
+        m_view.showProgress(0);
+        *outcome = endWithStation();
+        return false;
+    }
+    if (!QFileInfo::exists(request.localPath)) {
+        *outcome = endWithStation();
+        return false;
+    }
+
+    QString zipError;
+    int status = 0;
+    if (zip::extractAll(request.localPath, path(QStringLiteral("upd")), &zipError)) {
+        status = UpdateScript(m_folder, *m_local, m_texts, m_view).run();
+    } else {
+        // A package that cannot be unpacked is a failed pass, so it is fetched again next time.
+        UpdateLog(path(QStringLiteral("Jupdate.ini"))).write(QStringLiteral("ExtrZip"), zipError);
+        status = 1;
+    }
+    m_view.showProgress(0);
+    if (status == 1) {
+        *outcome = failedPass();
+        return false;
+    }
+    // An "instal" pass would fetch the same package again and again.
+    if (version == kInstal) {
+        *outcome = endWithStation();
+        return false;
+    }
+    // Without the new number the next pass would install the same package again, for ever.
+    if (!ini::writeString(settings, QStringLiteral("Options"), QStringLiteral("ver"), version)) {
+        m_dialogs.error(QStringLiteral("Cannot write %1").arg(settings));
+        return false;
+    }
+    return true;
+}
+
+UpdateChain::Outcome UpdateChain::endWithStation()
+{
+    if (!startStation(m_folder))
+        m_dialogs.error(QStringLiteral("Cannot start %1").arg(path(QStringLiteral("zentor"))));
+    return Outcome::StationStarted;
+}
+
+UpdateChain::Outcome UpdateChain::failedPass()
+{
+    m_dialogs.information(m_texts.status(7) + kCrLf + m_texts.status(8));
+    m_view.showStatus(m_texts.status(7));
+    return Outcome::StayOpen;
+}

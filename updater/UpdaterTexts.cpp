@@ -1,0 +1,92 @@
+#include "updater/UpdaterTexts.h"
+
+#include "common/IniDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kOptions = QStringLiteral("Options");
+const QString kMissingText = QStringLiteral("Ошибка в ини файле языка");
+} // namespace
+
+UpdaterSettings UpdaterSettings::read(const QString& programFolder)
+{
+    UpdaterSettings s;
+    const QString path = QDir(programFolder).filePath(QStringLiteral("base/tavrix.ini"));
+    if (!QFileInfo::exists(path)) {
+        s.installMode = true;
+        s.version = QStringLiteral("instal");
+        return s;
+    }
+    const IniDocument ini = IniDocument::load(path);
+    s.version = ini.readString(kOptions, QStringLiteral("ver"), QStringLiteral("20101"));
+    s.lang = ini.readString(kOptions, QStringLiteral("lang"), QStringLiteral("ru"));
+    s.operatorNumber = ini.readString(kOptions, QStringLiteral("p_id"), QStringLiteral("0"));
+    return s;
+}
+
+UpdaterTexts UpdaterTexts::load(const QString& programFolder, const QString& lang)
+{
+    UpdaterTexts t;
+    for (int i = 0; i < kStatusCount; ++i)
+        t.m_status << QString();
+    t.m_path = QDir(programFolder).filePath(QStringLiteral("base/lang.ini"));
+    t.m_section = lang;
+    t.m_fileFound = QFileInfo::exists(t.m_path);
+    if (!t.m_fileFound)
+        return t;
+    const IniDocument ini = IniDocument::load(t.m_path);
+    if (ini.readInteger(lang, QStringLiteral("upd_n"), 0) == 0)
+        return t;
+    // The table holds 20 texts; a larger count must not read past it.
+    const int count = qBound(0, ini.readInteger(lang, QStringLiteral("upd_n"), kStatusCount), kStatusCount);
+    for (int i = 1; i <= count; ++i)
+        t.m_status[i - 1] = ini.readString(lang, QStringLiteral("upd") + QString::number(i), kMissingText);
+    return t;
+}
+
+QString UpdaterTexts::status(int number) const
+{
+    return number >= 1 && number <= m_status.size() ? m_status[number - 1] : QString();
+}
+
+bool UpdaterTexts::hasCaption(int number) const
+{
+    return m_fileFound && IniDocument::load(m_path).hasKey(m_section, QStringLiteral("up") + QString::number(number));
+}
+
+QString UpdaterTexts::caption(int number, const QString& def) const
+{
+    if (!m_fileFound)
+        return def;
+    return ini::readString(m_path, m_section, QStringLiteral("up") + QString::number(number), def);
+}
+
+WindowCaptions WindowCaptions::make(const UpdaterSettings& settings, const UpdaterTexts& texts)
+{
+    WindowCaptions c;
+    if (settings.installMode) {
+        c.versionVisible = false;
+        c.label2 = QStringLiteral("Установка программы (Install)");
+        c.button2 = QStringLiteral("Установить (Install)");
+    } else {
+        c.label4 = settings.version;
+        c.label9 = settings.operatorNumber;
+    }
+    if (!texts.fileFound())
+        return c;
+    c.title = texts.caption(1, QStringLiteral("Проверка обновлений"));
+    c.label6 = texts.caption(2, QStringLiteral("Энергоинформационное тестирование"));
+    c.label7 = texts.caption(3, QStringLiteral("ТАВРИКС"));
+    c.label8 = texts.caption(5, QStringLiteral("(не медицинский вид тестирования)"));
+    c.label3 = texts.caption(6, QStringLiteral("Текущая версия:"));
+    c.label5 = texts.caption(9, QStringLiteral("Ваш номер:"));
+    // In install mode the language is still unknown, so only a text the file really holds may
+    // replace the install captions; the built-in defaults would hide them for good.
+    if (!settings.installMode || texts.hasCaption(4))
+        c.label2 = texts.caption(4, QStringLiteral("Обновление программы"));
+    if (!settings.installMode || texts.hasCaption(7))
+        c.button2 = texts.caption(7, QStringLiteral("Обновить (Update)"));
+    return c;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// base/tavrix.ini as the updater reads it at every activation.
+struct UpdaterSettings {
+    bool installMode = false; // no base/tavrix.ini: the station has not been installed yet
+    QString version;          // "instal" in install mode
+    QString lang;             // empty in install mode
+    QString operatorNumber;
+
+    static UpdaterSettings read(const QString& programFolder);
+};
+
+// The updater's texts of base/lang.ini: window captions up1..up9 and the status texts
+// upd1..upd<upd_n> (a table of 20).
+class UpdaterTexts {
+public:
+    static constexpr int kStatusCount = 20;
+
+    static UpdaterTexts load(const QString& programFolder, const QString& lang);
+
+    bool fileFound() const { return m_fileFound; }
+    // A status text, empty when not loaded or outside 1..20.
+    QString status(int number) const;
+    // The value of key upN, or nothing when the file or the key is missing.
+    bool hasCaption(int number) const;
+    QString caption(int number, const QString& def) const;
+
+private:
+    bool m_fileFound = false;
+    QString m_section;
+    QString m_path;
+    QStringList m_status;
+};
+
+// The window's captions after the settings and texts of one activation.
+struct WindowCaptions {
+    QString title = QStringLiteral("Проверка обновлений");
+    QString label6 = QStringLiteral("Энергоинформационное тестирование");
+    QString label7 = QStringLiteral("ТАВРИКС");
+    QString label8 = QStringLiteral("(не медицинский вид тестирования)");
+    QString label2 = QStringLiteral("Обновление программы:");
+    QString label3 = QStringLiteral("Версия программы:");
+    QString label4 = QStringLiteral("версия");
+    QString label5 = QStringLiteral("Ваш номер:");
+    QString label9 = QStringLiteral("Label9");
+    QString button2 = QStringLiteral("Обновить (Update)");
+    bool versionVisible = true;
+
+    static WindowCaptions make(const UpdaterSettings& settings, const UpdaterTexts& texts);
+};

@@ -1,0 +1,18 @@
+#include "updater/MessageBoxDialogs.h"
+#include "updater/UpdaterWindow.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Update Tavrix"));
+    MessageBoxDialogs dialogs;
+    UpdaterWindow window(QApplication::applicationDirPath(), dialogs);
+    dialogs.setParent(&window);
+    window.FormActivate();
+    window.show();
+    window.move(window.screen()->availableGeometry().center() - window.rect().center());
+    return app.exec();
+}
