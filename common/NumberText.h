@@ -8,7 +8,9 @@
 // whatever the locale.
 namespace numtext {
 
-// Rounding with halves to even, to a number of decimals / to a whole number.
+// Rounding with halves to even, to a number of decimals / to a whole number. Ties are decided on
+// the exact value of the double (2.675 is stored below 2.675 and gives 2.67), decimals below zero
+// count as zero, and whole numbers beyond the range of qint64 saturate.
 double roundHalfEven(double value, int decimals);
 qint64 roundHalfEvenToInt(double value);
 
@@ -35,7 +37,8 @@ QString pageDecimal(double value);
 QString dateText(const QDate& date);
 QString sqlDate(const QDate& date);
 // The stamp made from a file's time: "dd.MM.yyyy HH:mm:ss" (no time part at exactly midnight),
-// without "." and ":", reordered as characters 5-8, 3-4, 1-2, 9-13 ("20121225 1430").
+// without "." and ":", reordered as characters 5-8, 3-4, 1-2, 9-13 ("20121225 1430"). The time is
+// taken in local time; an invalid one gives an empty text.
 QString fileStamp(const QDateTime& when);
 
 // A byte count as kibibytes, four decimals without trailing zeros ("12.5" for 12800 bytes).

@@ -51,6 +51,8 @@ bool checkSiteReachable(const QString& host)
     curl_easy_setopt(h, CURLOPT_USERAGENT, "InetURL:/1.0");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    // A host text that already holds a scheme is used as it stands; only web addresses are asked.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);

@@ -246,7 +246,9 @@ bool extractOne(const QString& archivePath, const QString& entryName, const QStr
         return fail(error, QStringLiteral("No entry \"%1\" in archive %2").arg(entryName, archivePath));
     const auto at = static_cast<zip_uint64_t>(index);
     const QString bareName = QFileInfo(entryPath(archive.get(), at)).fileName();
-    if (bareName.isEmpty() || bareName == QLatin1String("..") || isSymbolicLink(archive.get(), at))
+    const bool unsafe = bareName.isEmpty() || bareName == QLatin1String(".") || bareName == QLatin1String("..")
+        || isSymbolicLink(archive.get(), at);
+    if (unsafe)
         return fail(error, QStringLiteral("Unsafe entry in archive: \"%1\"").arg(entryName));
     if (!QDir().mkpath(targetFolder))
         return fail(error, QStringLiteral("Cannot create folder %1").arg(targetFolder));

@@ -46,6 +46,8 @@ TEST(NumberText, FixedFormsRoundHalfToEvenAndPadOnTheLeft)
         {0.375, 1, 2, "0.38"},
         {2.675, 1, 2, "2.67"},  // the double lies below 2.675
         {0.135, 1, 2, "0.14"},  // the double lies above 0.135
+        {0.0125, 1, 3, "0.013"}, // above the tie, though 0.0125 * 1000 is exactly 12.5
+        {0.0055, 1, 3, "0.005"}, // below the tie, though 0.0055 * 1000 is 5.5
         {2.5, 3, 0, "  2"},
         {3.5, 1, 0, "4"},
         {-1.5, 5, 0, "   -2"},
@@ -69,6 +71,7 @@ TEST(NumberText, RoundingHalfToEvenOnTheExactValue)
     } cases[] = {
         {0.125, 2, 0.12}, {2.675, 2, 2.67}, {0.135, 2, 0.14}, {2.5, 0, 2.0},
         {3.5, 0, 4.0},    {-2.5, 0, -2.0},  {1.005, 2, 1.0},  {0.51 * 0.85, 2, 0.43},
+        {0.0125, 3, 0.013}, {0.0055, 3, 0.005},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

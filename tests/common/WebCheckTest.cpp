@@ -69,4 +69,14 @@ TEST_F(WebCheck, SendsOneFreshGetWithTheAgentNameAndKeepsAGivenScheme)
     }
 }
 
+TEST_F(WebCheck, GoesThroughTheProxyOfTheEnvironment)
+{
+    // Asked as a proxy, the fixture sees the whole address as the path.
+    HttpStatusServer proxy({"http://zentor.invalid/ok=200", "http://zentor.invalid/gone=410"});
+    qunsetenv("no_proxy");
+    qputenv("http_proxy", ("http://" + proxy.host("")).toUtf8());
+    EXPECT_TRUE(checkSiteReachable(QStringLiteral("zentor.invalid/ok")));
+    EXPECT_FALSE(checkSiteReachable(QStringLiteral("zentor.invalid/gone")));
+}
+
 } // namespace

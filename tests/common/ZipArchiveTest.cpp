@@ -152,6 +152,10 @@ TEST_F(ZipArchive, FailedCreationLeavesTheOldArchiveAndNoTemporaryFiles)
     writeFile(path("other/a.txt"), "b");
     EXPECT_FALSE(zip::create(archive, {path("a.txt"), path("other/a.txt")}, &error)); // the same bare name twice
     EXPECT_EQ(readFile(archive), old);
+
+    EXPECT_FALSE(zip::create(path("missing/new.zip"), {path("a.txt")}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("missing")));
 }
 
 TEST_F(ZipArchive, AnArchiveOfNoFilesIsStillWrittenAndReadable)
