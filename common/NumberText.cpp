@@ -153,7 +153,8 @@ double fromCurrency(qint64 tenThousandths) { return currencyText(tenThousandths)
 QString currencyText(qint64 tenThousandths)
 {
     const bool negative = tenThousandths < 0;
-    const quint64 magnitude = negative ? 0 - static_cast<quint64>(tenThousandths) : static_cast<quint64>(tenThousandths);
+    const auto raw = static_cast<quint64>(tenThousandths);
+    const quint64 magnitude = negative ? 0 - raw : raw;
     QString text = QString::number(magnitude / 10000) + QLatin1Char('.')
         + QString::number(magnitude % 10000).rightJustified(4, QLatin1Char('0'));
     return (negative ? QStringLiteral("-") : QString()) + withoutTrailingZeros(text);

@@ -106,8 +106,9 @@ bool checkEntries(zip_t* archive, const QString& targetFolder, QString* error)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const QString path = entryPath(archive, static_cast<zip_uint64_t>(i));
-        const bool unsafe = path.isEmpty() || isUnsafePath(path) || isSymbolicLink(archive, static_cast<zip_uint64_t>(i))
+        const auto index = static_cast<zip_uint64_t>(i);
+        const QString path = entryPath(archive, index);
+        const bool unsafe = path.isEmpty() || isUnsafePath(path) || isSymbolicLink(archive, index)
             || !fileops::isInside(targetFolder, QDir(targetFolder).filePath(path));
         if (unsafe)
             return fail(error, QStringLiteral("Unsafe entry in archive: \"%1\"").arg(path));
@@ -140,7 +141,8 @@ bool writeEntry(zip_t* archive, zip_uint64_t index, const QString& destination, 
 {
     Entry entry(zip_fopen_index(archive, index, 0));
     if (!entry)
-        return fail(error, QStringLiteral("Cannot read %1: %2").arg(entryPath(archive, index), archiveErrorText(archive)));
+        return fail(error,
+                    QStringLiteral("Cannot read %1: %2").arg(entryPath(archive, index), archiveErrorText(archive)));
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
@@ -204,7 +206,8 @@ bool create(const QString& archivePath, const QStringList& files, QString* error
     if (!archive || !addFiles(archive.get(), files, error))
         return false;
     if (zip_close(archive.get()) != 0)
-        return fail(error, QStringLiteral("Cannot write archive %1: %2").arg(archivePath, archiveErrorText(archive.get())));
+        return fail(error,
+                    QStringLiteral("Cannot write archive %1: %2").arg(archivePath, archiveErrorText(archive.get())));
     archive.release();
     return true;
 }
