@@ -11,6 +11,9 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // A program folder, its local database and a fresh central database with a small knowledge
 // base: the company, the fourteen organ systems and a few groups. Engine texts read "D1",
