@@ -1,0 +1,98 @@
+#include "RegisterFixture.h"
+
+#include <QFile>
+
+namespace {
+
+TEST_F(RegisterTest, DeletesMarkedPatientsTheirTestsAndArchivesEvenWhenOneIsMissing)
+{
+    addRow(1, QStringLiteral("Остаётся"));
+    addRow(2, QStringLiteral("Удаляется с архивом"), 1);
+    addRow(3, QStringLiteral("Удаляется без архива"), 1);
+    addTest(1, kOperator, "2024-01-01 10:00:00", "kept.zip");
+    addTest(2, kOperator, "2024-01-02 10:00:00", "present.zip");
+    addTest(2, 9, "2024-01-03 10:00:00", "also.zip");
+    addTest(3, kOperator, "2024-01-04 10:00:00", "missing.zip");
+    addTest(3, kOperator, "2024-01-05 10:00:00", "");
+    for (const char* name : {"kept.zip", "present.zip", "also.zip"})
+        folder.write(QStringLiteral("arh/") + name, "zip");
+    reg->openAtStartUp();
+
+    ASSERT_TRUE(reg->deleteMarked());
+    EXPECT_EQ(dialogs.texts(), QStringList{"U53"});
+    EXPECT_EQ(ids(), QStringList{"1"});
+    EXPECT_EQ(count("select count(*) from dan"), 1);
+    EXPECT_EQ(count("select count(*) from dan where id_pac=1"), 1);
+    EXPECT_TRUE(QFile::exists(folder.file("arh/kept.zip")));
+    EXPECT_FALSE(QFile::exists(folder.file("arh/present.zip")));
+    EXPECT_FALSE(QFile::exists(folder.file("arh/also.zip")));
+    EXPECT_TRUE(QFile::exists(folder.file("arh")));
+    EXPECT_TRUE(reg->patients().isOpen());
+    EXPECT_TRUE(reg->history().isOpen());
+    EXPECT_EQ(reg->patients().currentId(), 1);
+    EXPECT_EQ(reg->history().rowCount(), 1);
+}
+
+TEST_F(RegisterTest, NothingIsDeletedWithoutMarksOrWithoutConfirmation)
+{
+    addRow(1, QStringLiteral("Первый"));
+    addRow(2, QStringLiteral("Второй"), 1);
+    addTest(2, kOperator, "2024-01-02 10:00:00", "b.zip");
+    folder.write("arh/b.zip", "zip");
+    reg->openAtStartUp();
+
+    dialogs.answerNext(false);
+    EXPECT_FALSE(reg->deleteMarked());
+    EXPECT_EQ(ids(), (QStringList{"1", "2"}));
+    EXPECT_TRUE(QFile::exists(folder.file("arh/b.zip")));
+
+    data.local().execute("update pacient set chek=0");
+    EXPECT_TRUE(reg->deleteMarked());
+    EXPECT_EQ(ids(), (QStringList{"1", "2"}));
+    EXPECT_EQ(count("select count(*) from dan"), 1);
+    EXPECT_TRUE(QFile::exists(folder.file("arh/b.zip")));
+    EXPECT_TRUE(reg->patients().isOpen());
+    EXPECT_EQ(reg->patients().rowCount(), 2);
+}
+
+TEST_F(RegisterTest, AMarkStillBeingEditedIsPostedBeforeDeleting)
+{
+    addRow(1, QStringLiteral("Первый"));
+    addRow(2, QStringLiteral("Второй"));
+    reg->openAtStartUp();
+    PatientTable& list = reg->patients();
+    ASSERT_TRUE(list.setData(list.index(0, PatientTable::Chek), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(list.hasPendingEdit());
+    EXPECT_EQ(count("select count(*) from pacient where chek=1"), 0);
+
+    ASSERT_TRUE(reg->deleteMarked());
+    EXPECT_EQ(ids(), QStringList{"2"});
+}
+
+TEST_F(RegisterTest, AnArchiveNameLeadingOutOfTheArchiveFolderIsLeftAlone)
+{
+    addRow(1, QStringLiteral("Первый"), 1);
+    addTest(1, kOperator, "2024-01-02 10:00:00", "../base/tavrix.ini");
+    addTest(1, kOperator, "2024-01-03 10:00:00", "..");
+    ASSERT_TRUE(QFile::exists(folder.file("base/tavrix.ini")));
+    reg->openAtStartUp();
+    ASSERT_TRUE(reg->deleteMarked());
+    EXPECT_TRUE(ids().isEmpty());
+    EXPECT_TRUE(QFile::exists(folder.file("base/tavrix.ini")));
+    EXPECT_TRUE(QFile::exists(folder.file("arh")));
+}
+
+TEST_F(RegisterTest, ShowingTheListClearsEveryMarkIncludingOneJustTicked)
+{
+    addRow(1, QStringLiteral("Первый"), 1);
+    addRow(2, QStringLiteral("Второй"));
+    reg->openAtStartUp();
+    PatientTable& list = reg->patients();
+    ASSERT_TRUE(list.setData(list.index(1, PatientTable::Chek), Qt::Checked, Qt::CheckStateRole));
+    reg->clearMarksAndReopen();
+    EXPECT_EQ(count("select count(*) from pacient where chek<>0"), 0);
+    EXPECT_EQ(list.data(list.index(0, PatientTable::Chek), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(list.rowCount(), 2);
+}
+
+} // namespace
