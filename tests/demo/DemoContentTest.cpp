@@ -1,0 +1,180 @@
+#include "CentralServer.h"
+#include "TestFolder.h"
+
+#include "common/Cipher.h"
+#include "common/Dialogs.h"
+#include "common/SqlScript.h"
+#include "common/SqlText.h"
+#include "station/data/DataModule.h"
+
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDemoSql = QStringLiteral(ZENTOR_BUILD_DIR "/central/demo.sql");
+
+QStringList demoStatements()
+{
+    QFile file(kDemoSql);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << kDemoSql.toStdString();
+    return sqlscript::split(QString::fromUtf8(file.readAll()));
+}
+
+// Runs every statement of the demo content and returns each warning the server raised, with the
+// beginning of its statement.
+QStringList loadReportingWarnings(db::Connection& c)
+{
+    QStringList warnings;
+    for (const QString& statement : demoStatements()) {
+        c.execute(statement);
+        db::Result w = c.query(QStringLiteral("SHOW WARNINGS"));
+        while (w.next())
+            warnings << w.text("Level") + " " + w.text("Code") + ": " + w.text("Message") + " in "
+                            + statement.left(80);
+    }
+    return warnings;
+}
+
+// The station's central side needs the embedded server of the process to be running.
+class DemoContent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = std::make_unique<DataModule>(folder.path(), dialogs);
+        data->openLocal();
+    }
+    TestFolder folder;
+    RecordingDialogs dialogs;
+    std::unique_ptr<DataModule> data;
+};
+
+QStringList tables(db::Connection& c)
+{
+    QStringList names;
+    db::Result r = c.query(QStringLiteral("SHOW TABLES"));
+    for (int row = 0; row < r.rowCount(); ++row)
+        names << r.text(row, 0);
+    return names;
+}
+
+TEST_F(DemoContent, LoadsWithoutWarningsAndAlikeWithAndWithoutBackslashEscapes)
+{
+    CentralDatabase quoted;
+    CentralDatabase escaping;
+    escaping.run(QStringLiteral("SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')"));
+    for (CentralDatabase* central : {&quoted, &escaping}) {
+        const QStringList warnings = loadReportingWarnings(central->admin());
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+    const QStringList names = tables(quoted.admin());
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& table : names) {
+        SCOPED_TRACE(table.toStdString());
+        auto checksum = [&](CentralDatabase& c) {
+            db::Result r = c.admin().query("CHECKSUM TABLE `" + table + "`");
+            return r.next() ? r.text("Checksum") : QString();
+        };
+        EXPECT_EQ(checksum(quoted), checksum(escaping));
+    }
+}
+
+TEST_F(DemoContent, OperatorsLogInWithTheStationsLoginStatement)
+{
+    CentralDatabase central(true);
+    struct Case {
+        const char* user;
+        const char* password;
+        int rows;
+    };
+    const Case cases[] = {{"demo", "demo", 1}, {"petrov", "sujok2024", 1}, {"demo", "Demo", 0},
+                          {"demo", "", 0}, {"petrov", "demo", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+        const QString statement = QStringLiteral("select * from posred where priz_ot=1 and user=")
+                                  + sql::text(QString::fromUtf8(c.user)) + QStringLiteral(" and pasword=")
+                                  + sql::text(cipher::encipherText(QString::fromUtf8(c.password)));
+        db::Result r = central.admin().query(statement);
+        ASSERT_EQ(r.rowCount(), c.rows);
+        if (c.rows == 1) {
+            ASSERT_TRUE(r.next());
+            EXPECT_EQ(cipher::decipherText(r.text("pasword")), QString::fromUtf8(c.password));
+            EXPECT_EQ(r.toInt("activ"), 1);
+            EXPECT_FALSE(r.text("fio").isEmpty());
+        }
+    }
+    db::Result demo = central.admin().query("select * from posred where user='demo'");
+    ASSERT_TRUE(demo.next());
+    EXPECT_EQ(demo.toInt("link_komp"), 1);
+    const QString vid = demo.text("id_vid");
+    db::Result offered = central.admin().query("select * from komp_kat where id in (" + vid + ") and blok=0");
+    EXPECT_GE(offered.rowCount(), 7);
+    EXPECT_GE(central.admin().query("select * from message where id_pos='" + demo.text("id") + "'").rowCount(), 2);
+}
+
+// Every list of ids in the knowledge base names rules that exist, every rule has its texts in
+// both languages and its group (the engine joins them with inner joins, so a gap would silently
+// drop a rule), and every company's product column is filled.
+TEST_F(DemoContent, KnowledgeBaseIsComplete)
+{
+    CentralDatabase central(true);
+    db::Connection& c = central.admin();
+    auto count = [&](const QString& sql) {
+        db::Result r = c.query(sql);
+        return r.next() ? r.toInt(r.columns().first()) : -1;
+    };
+    const int rules = count("select count(*) as n from base_di1");
+    EXPECT_GE(rules, 300);
+    for (const char* lang : {"ru", "en"}) {
+        SCOPED_TRACE(lang);
+        const QString l = QString::fromLatin1(lang);
+        EXPECT_EQ(count("select count(*) as n from base_di1 b inner join sp_grup_" + l + " g on b.ngrup=g.id_grup"
+                        " inner join base_di1_name_" + l + " bn on b.id=bn.id where bn.nam1<>''"),
+                  rules);
+        EXPECT_EQ(count("select count(*) as n from sp_grup_" + l + " where pr1=1 and id_grup in (6,8)"), 2);
+        EXPECT_EQ(count("select count(*) as n from sp_grup_" + l + " where id_grup in (3,6,8,10)"), 4);
+        EXPECT_EQ(count("select count(*) as n from sp_vitamin v inner join sp_vitamin_name_" + l + " n on v.id=n.id"), 18);
+        EXPECT_EQ(count("select count(*) as n from mineral m inner join mineral_name_" + l + " n on m.id=n.id"),
+                  count("select count(*) as n from mineral"));
+        EXPECT_EQ(count("select count(*) as n from s_fs where name_" + l + "<>''"), 14);
+        EXPECT_EQ(count("select count(*) as n from recom1_" + l), 5);
+        EXPECT_EQ(count("select count(*) as n from recom_mer_" + l), 10);
+    }
+    EXPECT_EQ(count("select count(*) as n from pozvon where id in (51,52)"), 2);
+    EXPECT_EQ(count("select count(*) as n from pozvon"), 26);
+
+    QSet<int> ruleIds;
+    db::Result all = c.query("select id from base_di1");
+    while (all.next())
+        ruleIds.insert(all.toInt("id"));
+    ASSERT_TRUE(ruleIds.contains(231));
+    struct IdList {
+        const char* table;
+        const char* column;
+    };
+    for (const IdList& list : {IdList{"pozvon", "id_d"}, IdList{"mineral", "max"}, IdList{"mineral", "min"},
+                               IdList{"parazit", "in_d"}}) {
+        SCOPED_TRACE(std::string(list.table) + "." + list.column);
+        db::Result r = c.query(QStringLiteral("select %1 as ids from %2").arg(list.column, list.table));
+        ASSERT_GT(r.rowCount(), 0);
+        while (r.next())
+            for (const QString& id : r.text("ids").split(','))
+                EXPECT_TRUE(ruleIds.contains(id.toInt())) << id.toStdString();
+    }
+
+    db::Result companies = c.query("select id, field from komp_kat where blok=0");
+    QSet<int> ids;
+    while (companies.next()) {
+        ids.insert(companies.toInt("id"));
+        const QString field = companies.text("field");
+        SCOPED_TRACE(field.toStdString());
+        EXPECT_EQ(count("select count(*) as n from base_di1 where `" + field + "`<>''"), rules);
+    }
+    for (int pageClass : {11, 20, 22, 33, 34})
+        EXPECT_TRUE(ids.contains(pageClass)) << pageClass;
+    EXPECT_GE(ids.size(), 7);
+}
+
+} // namespace
