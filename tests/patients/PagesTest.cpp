@@ -1,0 +1,161 @@
+#include "RegisterFixture.h"
+#include "station/patients/AddPatientPage.h"
+#include "station/patients/PatientGrid.h"
+#include "station/patients/PatientListPage.h"
+#include "station/patients/PatientPages.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// Types text as key presses; QTest's own helpers know ASCII keys only.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+class PagesTest : public RegisterTest {
+protected:
+    PagesTest() : app(argc, argv)
+    {
+        addRow(1, QStringLiteral("Иванов Иван"));
+        addRow(2, QStringLiteral("Сидоров Пётр"));
+        addTest(2, 9, "2024-03-01 09:00:00", "s.zip");
+        addTest(2, kOperator, "2024-03-02 09:00:00", "t.zip");
+        pages = std::make_unique<PatientPages>(*reg, &host);
+        pages->showPage = [this](QWidget* page) { shownPage = page->objectName(); };
+        pages->setOpenResult([this] { opened << reg->history().currentText("file_name"); });
+        host.resize(800, 500);
+        pages->listPage()->resize(780, 480);
+        host.show();
+        reg->openAtStartUp();
+    }
+
+    template <typename W>
+    W* find(const char* name)
+    {
+        W* widget = host.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    int argc = 1;
+    char arg0[5] = "test";
+    char* argv[1] = {arg0};
+    QApplication app;
+    QWidget host;
+    std::unique_ptr<PatientPages> pages;
+    QString shownPage;
+    QStringList opened;
+};
+
+TEST_F(PagesTest, AddPageStartsFreshAndAddsThroughItsButtons)
+{
+    auto* name = find<QLineEdit>("Edit1");
+    auto* date = find<QDateEdit>("DBDateTimeEditEh1");
+    auto* man = find<QRadioButton>("RadioButton1");
+    auto* woman = find<QRadioButton>("RadioButton2");
+    ASSERT_TRUE(name && date && man && woman);
+    for (const char* box : {"GroupBox2", "GroupBox4", "GroupBox5", "Button13", "Button10", "TabSheet10"})
+        EXPECT_NE(host.findChild<QWidget*>(box), nullptr) << box;
+    EXPECT_FALSE(man->isChecked());
+    EXPECT_FALSE(woman->isChecked());
+    EXPECT_EQ(name->maxLength(), 100);
+
+    name->setText(QStringLiteral("старое"));
+    pages->RzGroup1Items1Click();
+    EXPECT_EQ(shownPage, QStringLiteral("TabSheet10"));
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(date->text(), QStringLiteral("01.01.2000"));
+
+    QTest::mouseClick(find<QPushButton>("Button13"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), (QStringList{"U50", "U52"}));
+    EXPECT_EQ(shownPage, QStringLiteral("TabSheet10"));
+
+    typeText(name, QStringLiteral("Петрова Анна"));
+    date->setDate(QDate(1910, 1, 1));
+    woman->setChecked(true);
+    QTest::mouseClick(find<QPushButton>("Button13"), Qt::LeftButton);
+    EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
+    EXPECT_EQ(count("select count(*) from pacient where id=3 and sex=0 and beth='1910-01-01' and fio='Петрова Анна'"), 1);
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->currentIndex().row(), reg->patients().rowOf(3));
+
+    pages->RzGroup1Items1Click();
+    EXPECT_TRUE(woman->isChecked());
+    QTest::mouseClick(find<QPushButton>("Button10"), Qt::LeftButton);
+    EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
+}
+
+TEST_F(PagesTest, ListMovesReloadTheHistoryAndDoubleClickOpensTheResult)
+{
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    auto* history = find<QTableView>("DBGridEh2");
+    ASSERT_TRUE(grid && history);
+    EXPECT_EQ(history->model()->rowCount(), 0);
+
+    grid->setCurrentIndex(grid->model()->index(1, PatientTable::Fio));
+    EXPECT_EQ(data.session().patientId, 2);
+    ASSERT_EQ(history->model()->rowCount(), 2);
+
+    EXPECT_TRUE(history->isColumnHidden(HistoryTable::kReadingsFirst));
+    EXPECT_TRUE(history->isColumnHidden(HistoryTable::kPrimColumn - 1));
+    EXPECT_FALSE(history->isColumnHidden(HistoryTable::kPrimColumn));
+    EXPECT_EQ(history->height(), 146);
+
+    const QModelIndex second = history->model()->index(1, 1);
+    history->scrollTo(second);
+    const QPoint at = history->visualRect(second).center();
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(history->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(opened, QStringList{"s.zip"});
+}
+
+TEST_F(PagesTest, TypingSearchesTheCurrentColumnAndTitlesAreSetByGridName)
+{
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    ASSERT_TRUE(grid);
+    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Fio));
+    typeText(grid, QStringLiteral("сид"));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(reg->patients().currentId(), 2);
+
+    PatientListPage* page = pages->listPage();
+    EXPECT_TRUE(page->setColumnTitle("DBGridEh1", 2, QStringLiteral("ФИО")));
+    EXPECT_TRUE(page->setColumnTitle("DBGridEh2", HistoryTable::kPrimColumn, QStringLiteral("Прим.")));
+    EXPECT_FALSE(page->setColumnTitle("DBGridEh1", 0, QStringLiteral("x")));
+    EXPECT_FALSE(page->setColumnTitle("DBGridEh1", 6, QStringLiteral("x")));
+    EXPECT_FALSE(page->setColumnTitle("Grid", 1, QStringLiteral("x")));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("ФИО"));
+    EXPECT_EQ(reg->history().headerData(HistoryTable::kPrimColumn, Qt::Horizontal).toString(), QStringLiteral("Прим."));
+    EXPECT_EQ(reg->history().headerData(0, Qt::Horizontal).toString(), QStringLiteral("№ п/п"));
+}
+
+TEST_F(PagesTest, DeleteAndShowHandlersSwitchToTheList)
+{
+    reg->patients().setData(reg->patients().index(0, PatientTable::Chek), Qt::Checked, Qt::CheckStateRole);
+    pages->RzGroup1Items0Click();
+    EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
+    EXPECT_EQ(count("select count(*) from pacient where chek=1"), 0);
+
+    reg->patients().setData(reg->patients().index(1, PatientTable::Chek), Qt::Checked, Qt::CheckStateRole);
+    shownPage.clear();
+    pages->RzGroup1Items2Click();
+    EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
+    EXPECT_EQ(ids(), QStringList{"1"});
+}
+
+} // namespace
