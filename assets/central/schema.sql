@@ -200,3 +200,87 @@ CREATE TABLE recom_mer_ru (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE recom_mer_en LIKE recom_mer_ru;
+
+-- Result pages: page layouts, company texts, product wordings and entry tables of the
+-- company pages, birthday trees. ----------------------------------------------------------
+
+-- One row per item drawn on a page; nam names the page's layout.
+CREATE TABLE conf_list (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `nam` VARCHAR(20) NOT NULL DEFAULT '',
+  `grup1` INT NOT NULL DEFAULT 0,
+  `grup2` INT NOT NULL DEFAULT 0,
+  `kat` VARCHAR(30) NOT NULL DEFAULT '',
+  `nval` VARCHAR(60) NOT NULL DEFAULT '',
+  `val` VARCHAR(20) NOT NULL DEFAULT '',
+  `ex` INT NOT NULL DEFAULT 0,
+  `ey` INT NOT NULL DEFAULT 0,
+  `with` INT NOT NULL DEFAULT 0,
+  `c` INT NOT NULL DEFAULT 0,
+  `esize` INT NOT NULL DEFAULT 10,
+  `ebold` INT NOT NULL DEFAULT 0,
+  `ecolor` INT NOT NULL DEFAULT 0,
+  `sfont` VARCHAR(40) NOT NULL DEFAULT 'Arial',
+  PRIMARY KEY (`id`),
+  KEY `nam` (`nam`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Company texts of the product pages, one row per company and language; "dan" items name
+-- the column.
+CREATE TABLE komp_str (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `id_komp` INT NOT NULL DEFAULT 0,
+  `lang` VARCHAR(10) NOT NULL DEFAULT '',
+  `name` TEXT NULL,
+  `adres` TEXT NULL,
+  `tel` TEXT NULL,
+  `email` TEXT NULL,
+  `sait` TEXT NULL,
+  `st1` TEXT NULL,
+  `st2` TEXT NULL,
+  `st3` TEXT NULL,
+  `st4` TEXT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The same for the repeat-test product page.
+CREATE TABLE komp2_str LIKE komp_str;
+
+-- Product wordings of the diagnosis-group product pages, by group.
+CREATE TABLE base_di2 (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `gr_dn` INT NOT NULL DEFAULT 0,
+  `name_m` TEXT NULL,
+  `name_w` TEXT NULL,
+  `name_22` TEXT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Entries of the ranked-selection product pages.
+CREATE TABLE sp_comp_cr (
+  `id` INT NOT NULL,
+  `name` TEXT NULL,
+  `st1` TEXT NULL,
+  `st2` TEXT NULL,
+  `st3` TEXT NULL,
+  `st4` TEXT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sp_comp_dt (
+  `id` INT NOT NULL,
+  `name` TEXT NULL,
+  `st1` TEXT NULL,
+  `st2` TEXT NULL,
+  `st3` TEXT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Birthday entries: the day of the year (MMDD) to its tree.
+CREATE TABLE sv_tree (
+  `per` VARCHAR(4) NOT NULL,
+  `id_tree` INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (`per`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sp_tree_cr LIKE sp_comp_cr;

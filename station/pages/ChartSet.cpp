@@ -1,0 +1,67 @@
+#include "station/pages/ChartSet.h"
+
+#include "station/pages/PageError.h"
+#include "station/pages/PageImage.h"
+
+#include <QDir>
+
+namespace {
+
+PairChart::Look look(std::vector<QColor> colours, int transparency, int markPixels, bool bold, bool rotated)
+{
+    PairChart::Look l;
+    l.colours = std::move(colours);
+    l.transparency = transparency;
+    l.markPixels = markPixels;
+    l.bold = bold;
+    l.rotated = rotated;
+    return l;
+}
+
+PairChart::Look groupedLook()
+{
+    PairChart::Look l = look({QColor(0, 255, 64), QColor(0, 112, 192)}, 68, 16, false, true);
+    l.grouped = true;
+    return l;
+}
+
+const QColor kOrange(255, 128, 64);
+const QColor kLightGreen(128, 255, 128);
+const QColor kSpring(0, 255, 128);
+const QColor kRed(255, 0, 0);
+const QColor kGaugeBlue(138, 194, 227);
+
+} // namespace
+
+ChartSet::ChartSet()
+    : chart1({1033, 196}, 17, 10, 13), chart20({560, 102}, 8, 6, 11), chart2({990, 158}, 21),
+      chart10({676, 99}, 16), chart11({676, 99}, 16), chart4({208, 193}, gaugeColour(0), 19),
+      chart12({138, 138}, kGaugeBlue, 15), chart13({138, 138}, kGaugeBlue, 15),
+      chart3({211, 188}, look({kSpring, kRed}, 68, 19, true, false)), chart5({329, 173}, groupedLook()),
+      chart6({298, 175}, look({kOrange, kLightGreen}, 68, 15, false, true)),
+      chart14({147, 119}, look({kOrange, kLightGreen}, 68, 13, false, true)),
+      chart15({182, 81}, look({kSpring, kRed}, 68, 15, true, false)),
+      chart17({147, 119}, look({kOrange, kLightGreen}, 68, 13, false, true)),
+      chart18({182, 81}, look({kSpring, kRed}, 68, 15, true, false)), chart7({862, 164}, 8),
+      chart8({354, 159}, QColor(243, 186, 231), QColor(183, 242, 211), false, false),
+      chart9({401, 159}, QColor(255, 223, 191), QColor(155, 225, 176), false, false),
+      chart16({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), false, true),
+      chart19({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), true, true)
+{
+}
+
+QColor ChartSet::gaugeColour(double percent)
+{
+    if (percent <= 10)
+        return QColor(125, 255, 158);
+    if (percent <= 50)
+        return QColor(227, 227, 17);
+    return QColor(253, 150, 111);
+}
+
+void pasteChart(PageChart& chart, PageImage& page, const QString& scratchFile, int x, int y)
+{
+    if (!chart.render().save(scratchFile, "BMP"))
+        throw PageError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(scratchFile)));
+    page.pastePicture(scratchFile, x, y);
+}

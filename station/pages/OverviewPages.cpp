@@ -1,0 +1,163 @@
+#include "station/pages/ResultPages.h"
+
+#include "common/NumberText.h"
+#include "station/data/DataModule.h"
+#include "station/pages/PageFrame.h"
+#include "station/pages/PageRows.h"
+
+using pagerows::is;
+
+namespace {
+
+const QStringList kPointCodes = {"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "K", "G", "UPR", "ZA"};
+const QString kNineSpaces(9, QLatin1Char(' '));
+
+QString percentText(double value) { return numtext::pageDecimal(value) + QLatin1Char('%'); }
+
+} // namespace
+
+void ResultPages::paste(PageChart& chart, const LayoutRow& row)
+{
+    pasteChart(chart, m_page, m_data.path(QStringLiteral("img/tmp/gr1.bmp")), row.ex, row.ey);
+}
+
+void ResultPages::fillMeasure(MeasureChart& chart, const IniDocument& results)
+{
+    chart.setMean(results::number(results, QStringLiteral("osn"), QStringLiteral("sred"), 7));
+    for (int r = 1; r <= 5; ++r)
+        for (int p = 0; p < kPointCodes.size(); ++p) {
+            const QString key = kPointCodes[p] + QString::number(r) + QLatin1Char('_');
+            chart.setReading(r, p, results::number(results, QStringLiteral("izm"), key, 1));
+        }
+}
+
+void ResultPages::drawLex1Chart(PageFrame& frame, const LayoutRow& row)
+{
+    const IniDocument& c = frame.current();
+    if (is(row.kat, "gr_izm")) {
+        fillMeasure(m_charts.chart1, c);
+        paste(m_charts.chart1, row);
+    } else if (is(row.kat, "gr_vit")) {
+        for (int i = 1; i <= 18; ++i)
+            m_charts.chart2.setBar(i - 1, results::number(c, QStringLiteral("gr_vit"), QStringLiteral("v%1").arg(i)),
+                                   results::text(c, QStringLiteral("gr_vit"), QStringLiteral("n%1").arg(i)));
+        paste(m_charts.chart2, row);
+    } else if (is(row.kat, "gr_pz")) {
+        const double p = results::number(c, QStringLiteral("ra"), QStringLiteral("pz"));
+        m_charts.chart4.setValue(p, percentText(p));
+        m_charts.chart4.setColour(ChartSet::gaugeColour(p));
+        paste(m_charts.chart4, row);
+    } else if (is(row.kat, "gr_onko")) {
+        for (int i = 0; i < 2; ++i) {
+            const double v = results::number(c, QStringLiteral("gr_onko"), QStringLiteral("st%1").arg(i + 1)) * 100;
+            m_charts.chart3.setBar(0, i, v, percentText(v));
+        }
+        paste(m_charts.chart3, row);
+    } else if (is(row.kat, "gr_wc")) {
+        for (int i = 0; i < 2; ++i) {
+            m_charts.chart5.setBar(0, i, results::number(c, QStringLiteral("gr_wc"), QStringLiteral("st%1").arg(i + 1)),
+                                   frame.langText(QStringLiteral("lex59")));
+            m_charts.chart5.setBar(1, i, results::number(c, QStringLiteral("gr_wc"), QStringLiteral("v%1").arg(i + 1)),
+                                   frame.langText(QStringLiteral("lex68")));
+        }
+        paste(m_charts.chart5, row);
+    } else if (is(row.kat, "gr_holest")) {
+        m_charts.chart6.setBar(0, 0, results::number(c, QStringLiteral("Holest"), QStringLiteral("v1")), frame.langText(QStringLiteral("lex68")));
+        m_charts.chart6.setBar(0, 1, results::number(c, QStringLiteral("Holest"), QStringLiteral("v2")), frame.langText(QStringLiteral("lex59")));
+        paste(m_charts.chart6, row);
+    }
+}
+
+void ResultPages::drawLex1(PageFrame& frame)
+{
+    frame.loadTemplate(QStringLiteral("lex1.bmp"));
+    for (const LayoutRow& row : frame.layout(QStringLiteral("lex1"), false)) {
+        drawLex1Chart(frame, row);
+        if (row.grup1 == 0) {
+            frame.useRowFont(row);
+            m_page.drawTextBlock(row.ex, row.ey, 0, 0, frame.itemText(row, PageFrame::DanSource::Results));
+        }
+    }
+    frame.save(QStringLiteral("lex1"));
+}
+
+void ResultPages::drawLex2Chart(PageFrame& frame, const LayoutRow& row)
+{
+    const IniDocument& c = frame.current();
+    if (is(row.kat, "gr_bol")) {
+        for (int i = 1; i <= 8; ++i)
+            m_charts.chart7.setBar(i - 1, results::number(c, QStringLiteral("Gr_bol"), QStringLiteral("v%1").arg(i)),
+                                   results::text(c, QStringLiteral("Gr_bol"), QStringLiteral("n%1").arg(i)));
+        paste(m_charts.chart7, row);
+    } else if (is(row.kat, "gr_emoc")) {
+        m_charts.chart8.setValues(results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st1")),
+                                  results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st2")));
+        m_charts.chart8.setFoot(frame.langText(QStringLiteral("d41")) + kNineSpaces + frame.langText(QStringLiteral("d42")));
+        paste(m_charts.chart8, row);
+    } else if (is(row.kat, "gr_stres")) {
+        m_charts.chart9.setValues(results::number(c, QStringLiteral("Gr_stres"), QStringLiteral("st1")),
+                                  results::number(c, QStringLiteral("Gr_stres"), QStringLiteral("st2")));
+        m_charts.chart9.setFoot(frame.langText(QStringLiteral("lex63")) + kNineSpaces + frame.langText(QStringLiteral("lex64")));
+        paste(m_charts.chart9, row);
+    }
+}
+
+void ResultPages::drawLex2Table(PageFrame& frame, const LayoutRow& row, int& s)
+{
+    constexpr int kPitch = 30;
+    frame.useRowFont(row);
+    db::Result table = frame.local(QStringLiteral("select * from temp_d order by ngrup"));
+    QString previousGroup;
+    while (table.next()) {
+        const QString group = table.text(QStringLiteral("name_gr"));
+        if (group != previousGroup) {
+            m_page.growPage(kPitch);
+            m_page.setBold(true);
+            m_page.drawTextBlock(row.ex + 90, row.ey + s, 0, 0, table.text(QStringLiteral("ngrup")) + QLatin1Char('-') + group);
+            m_page.drawTextBlock(row.ex + 1210, row.ey + s, 0, 0, table.text(QStringLiteral("name_emoc")));
+            m_page.dottedRule(row.ey + s + kPitch);
+            s += kPitch;
+        }
+        m_page.growPage(kPitch);
+        m_page.setBold(false);
+        const double weight = numtext::roundHalfEven(table.toDouble(QStringLiteral("vall4")) * 100, 1);
+        m_page.drawTextBlock(row.ex, row.ey + s, 0, 0, percentText(weight));
+        m_page.drawTextBlock(row.ex + 90, row.ey + s, 0, 0, table.text(QStringLiteral("nam1")));
+        m_page.drawTextBlock(row.ex + 1210, row.ey + s, 0, 0, table.text(QStringLiteral("name_em")));
+        m_page.dottedRule(row.ey + s + kPitch);
+        s += kPitch;
+        previousGroup = group;
+    }
+}
+
+void ResultPages::drawLex2(PageFrame& frame)
+{
+    frame.loadTemplate(QStringLiteral("lex2.bmp"));
+    int s = 0;
+    for (const LayoutRow& row : frame.layout(QStringLiteral("lex2"), true)) {
+        drawLex2Chart(frame, row);
+        if (is(row.kat, "rasch"))
+            drawLex2Table(frame, row, s);
+        if (is(row.kat, "tab1"))
+            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/lex2tab1.bmp")), row.ex, row.ey + s);
+        if (row.grup1 == 11) {
+            const int age = frame.current().readInteger(QStringLiteral("osn"), QStringLiteral("old"), 0);
+            frame.useRowFont(row);
+            m_page.drawTextBlock(row.ex, row.ey + s, 0, 0, frame.langText(age < 16 ? QStringLiteral("lex31") : QStringLiteral("lex32")));
+        }
+        if (row.grup1 == 0) {
+            frame.useRowFont(row);
+            m_page.drawTextBlock(row.ex, row.ey + s, 0, 0, frame.itemText(row, PageFrame::DanSource::Results, true));
+        }
+    }
+    frame.save(QStringLiteral("lex2"));
+}
+
+void ResultPages::lexmark()
+{
+    PageFrame frame(m_data, m_page);
+    drawLex1(frame);
+    m_page.clear();
+    frame.reloadFiles();
+    drawLex2(frame);
+}

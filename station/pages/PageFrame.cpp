@@ -1,0 +1,120 @@
+#include "station/pages/PageFrame.h"
+
+#include "station/data/DataModule.h"
+#include "station/pages/PageError.h"
+
+#include <QDir>
+
+namespace {
+
+QString langFile(DataModule& data) { return data.path(QStringLiteral("base/lang.ini")); }
+
+} // namespace
+
+PageFrame::PageFrame(DataModule& data, PageImage& page, Files files) : m_data(data), m_page(page), m_files(files)
+{
+    reloadFiles();
+    m_data.reconnectCentral();
+}
+
+PageFrame::~PageFrame() { m_data.closeCentral(); }
+
+void PageFrame::reloadFiles()
+{
+    m_lang = IniDocument::load(langFile(m_data));
+    m_current = IniDocument::load(m_data.path(QStringLiteral("base/date.ini")));
+    m_earlier = m_files == Files::WithEarlier ? IniDocument::load(m_data.path(QStringLiteral("base/sdate.ini")))
+                                              : IniDocument();
+}
+
+QString PageFrame::langText(const QString& key) const { return m_lang.readString(m_data.lang, key, QString()); }
+
+void PageFrame::loadTemplate(const QString& templateName)
+{
+    m_page.load(m_data.path(QStringLiteral("img/tmp/") + templateName));
+}
+
+std::vector<LayoutRow> PageFrame::layout(const QString& name, bool ordered)
+{
+    QString sql = QStringLiteral("select * from conf_list where nam='") + name + QLatin1Char('\'');
+    if (ordered)
+        sql += QStringLiteral(" Order by grup2");
+    db::Result rows = central(sql);
+    std::vector<LayoutRow> layout;
+    while (rows.next())
+        layout.push_back(LayoutRow::fromResult(rows));
+    return layout;
+}
+
+void PageFrame::openCompanyRow(const QString& sql)
+{
+    m_companyRow = central(sql);
+    m_companyRow.first();
+    m_companyOpen = true;
+}
+
+void PageFrame::save(const QString& output)
+{
+    m_page.save(m_data.path(QStringLiteral("TD/") + output + QStringLiteral(".bmp")));
+}
+
+QString PageFrame::companyColumn(const QString& column) const
+{
+    if (!m_companyOpen)
+        throw PageError(QStringLiteral("Field '%1' not found: no company text row is open on this page").arg(column));
+    if (!m_companyRow.atRow())
+        throw PageError(QStringLiteral("Field '%1' not found: no company text row for this company and language").arg(column));
+    if (!m_companyRow.hasColumn(column))
+        throw PageError(QStringLiteral("Field '%1' not found").arg(column));
+    return m_companyRow.text(column);
+}
+
+QString PageFrame::itemText(const LayoutRow& row, const IniDocument& results, DanSource dan, bool izmWithKey) const
+{
+    const QString kat = row.kat.trimmed();
+    if (kat.compare(QLatin1String("lang"), Qt::CaseInsensitive) == 0)
+        return langText(row.nval);
+    if (dan == DanSource::CompanyRow && kat.compare(QLatin1String("dan"), Qt::CaseInsensitive) == 0)
+        return companyColumn(row.nval);
+    if (izmWithKey && kat.compare(QLatin1String("izm"), Qt::CaseInsensitive) == 0)
+        return row.nval + QLatin1Char('-') + results::text(results, QStringLiteral("izm"), row.nval);
+    return results::text(results, row.kat, row.nval);
+}
+
+void PageFrame::useRowFont(const LayoutRow& row) { m_page.setFont(row.sfont, row.esize, row.bold(), row.ecolor); }
+
+void PageFrame::drawItem(const LayoutRow& row, const QString& text, int offset, int& count)
+{
+    useRowFont(row);
+    m_page.drawTextBlock(row.ex, row.ey + offset, row.with, row.c, text, count);
+}
+
+db::Result PageFrame::local(const QString& sql) { return m_data.local().query(sql); }
+
+db::Result PageFrame::central(const QString& sql) { return m_data.central().query(sql); }
+
+namespace results {
+
+double number(const IniDocument& ini, const QString& section, const QString& key, double def)
+{
+    bool ok = false;
+    const double value = ini.readString(section, key, QString()).trimmed().toDouble(&ok);
+    return ok ? value : def;
+}
+
+QString text(const IniDocument& ini, const QString& section, const QString& key)
+{
+    return ini.readString(section, key, QString());
+}
+
+bool parasiteLine(const IniDocument& ini)
+{
+    const QString pr1 = text(ini, QStringLiteral("parazit"), QStringLiteral("pr1")).trimmed();
+    if (pr1.isEmpty())
+        return true;
+    bool ok = false;
+    const double share = pr1.section(QLatin1Char('/'), 0, 0).trimmed().toDouble(&ok);
+    return !(ok && share == 0);
+}
+
+} // namespace results

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+// The page bitmap a generator draws on: loaded from a template, drawn on with texts, pictures
+// and rules, grown at the bottom, saved as a Windows bitmap. Texts have no background.
+class PageImage {
+public:
+    // Windows colour value 0x00BBGGRR.
+    static QColor windowsColor(quint32 value);
+
+    void load(const QString& file);        // throws PageError
+    void save(const QString& file) const;  // throws PageError
+    void clear() { m_image = QImage(); }
+    const QImage& image() const { return m_image; }
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+
+    void setFont(const QString& face, int points, bool bold, quint32 colour);
+    void setBold(bool bold);
+    void setColour(quint32 colour) { m_colour = windowsColor(colour); }
+    // DrawTextBlock: the line count, unset when the width is 0.
+    std::optional<int> drawTextBlock(int x, int y, int width, int alignment, const QString& text);
+    // The same, keeping a running line count: it changes only when a count is returned.
+    void drawTextBlock(int x, int y, int width, int alignment, const QString& text, int& count);
+
+    void growPage(int pixels);
+    void dottedRule(int y);
+    void paste(const QImage& picture, int x, int y);
+    void pastePicture(const QString& file, int x, int y); // throws PageError
+
+private:
+    QImage m_image;
+    QString m_face = QStringLiteral("Arial");
+    int m_points = 10;
+    bool m_bold = false;
+    QColor m_colour = Qt::black;
+};
