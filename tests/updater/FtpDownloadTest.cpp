@@ -1,0 +1,129 @@
+#include "UpdaterFixtures.h"
+
+#include "updater/FtpDownload.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PackageServer {
+    QTemporaryDir root;
+    QTemporaryDir local;
+    std::unique_ptr<FtpServer> server;
+
+    PackageServer()
+    {
+        QDir().mkpath(root.filePath("diag/update"));
+        server = std::make_unique<FtpServer>(root.path());
+    }
+    void put(const QString& name, const QByteArray& content) const
+    {
+        QFile f(root.filePath("diag/update/" + name));
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+    FtpRequest request(const QString& file) const
+    {
+        return FtpRequest{server->host(), FtpServer::kUser, FtpServer::kPassword, local.filePath("up.zip"), file,
+                          "/diag/update", 21};
+    }
+};
+
+TEST(FtpDownload, ErrorTextsNameTheFailingStep)
+{
+    PackageServer packages;
+    packages.put("20102.zip", "package");
+    struct Case {
+        const char* what;
+        FtpRequest request;
+        QString error;
+    };
+    FtpRequest closedPort = packages.request("20102.zip");
+    closedPort.host = "127.0.0.1:1";
+    FtpRequest wrongPassword = packages.request("20102.zip");
+    wrongPassword.password = "wrong";
+    FtpRequest wrongFolder = packages.request("20102.zip");
+    wrongFolder.remoteFolder = "/diag/nothing";
+    const std::vector<Case> cases = {
+        {"nobody listens", closedPort, "Host \"127.0.0.1\" is not available"},
+        {"login refused", wrongPassword, "Host \"127.0.0.1\" is not available"},
+        {"no such folder", wrongFolder, "Cannot set directory to /diag/nothing."},
+        {"no such package", packages.request("20105.zip"), "Cannot find file 20105.zip."},
+        {"package there", packages.request("20102.zip"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(c.request.localPath);
+        EXPECT_EQ(ftpDownload(c.request, {}), c.error);
+        EXPECT_EQ(QFile::exists(c.request.localPath), c.error.isEmpty());
+    }
+    QFile got(packages.local.filePath("up.zip"));
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), "package");
+}
+
+TEST(FtpDownload, ProgressLineDuringAMultiMegabyteDownload)
+{
+    ensureApplication();
+    PackageServer packages;
+    const QByteArray content = randomBytes(3'000'000);
+    packages.put("big.zip", content);
+
+    QStringList lines;
+    std::vector<int> percents;
+    qint64 largestBlock = 0;
+    qint64 last = 0;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    FtpProgress progress;
+    progress.block = [&](qint64 received, qint64 size) {
+        largestBlock = std::max(largestBlock, received - last);
+        last = received;
+        percents.push_back(progressPercent(received, size));
+        lines << progressLine(received, size);
+    };
+    progress.idle = [] { QCoreApplication::processEvents(); };
+    EXPECT_EQ(ftpDownload(packages.request("big.zip"), progress), "");
+
+    QFile got(packages.local.filePath("up.zip"));
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), content);
+    EXPECT_LE(largestBlock, 4096);
+    EXPECT_GE(lines.size(), 3'000'000 / 4096);
+    const QRegularExpression form(R"(^(\d+ bytes|\d+\.\d\d Kb|\d+\.\d\d Mb) of 3\.00 Mb / \d{1,3} %$)");
+    for (const QString& line : lines)
+        ASSERT_TRUE(form.match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(lines.contains("1.50 Mb of 3.00 Mb / 50 %"), true);
+    EXPECT_EQ(lines.last(), "3.00 Mb of 3.00 Mb / 100 %");
+    // The event loop ran during the transfer: the window stays responsive.
+    EXPECT_GT(ticks, 0);
+}
+
+TEST(FtpDownload, ProgressPercentIsExactForAnySize)
+{
+    struct Case {
+        qint64 received;
+        qint64 size;
+        int percent;
+    };
+    const std::vector<Case> cases = {
+        {0, 999, 0},   {1, 3, 33},   {2, 3, 67}, {1, 200, 1},  {1, 201, 0},
+        {999, 999, 100}, {4'999'999'999, 10'000'000'000, 50}, {5'000'000'000, 10'000'000'000, 50},
+        {9'999'999'999, 10'000'000'000, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(progressPercent(c.received, c.size), c.percent) << c.received << "/" << c.size;
+    EXPECT_EQ(progressLine(500, 999), "500 bytes of 999 bytes / 50 %");
+    EXPECT_EQ(progressLine(1000, 1'500'000), "1.00 Kb of 1.50 Mb / 0 %");
+}
+
+} // namespace

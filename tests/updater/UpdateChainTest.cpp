@@ -1,0 +1,199 @@
+#include "CentralServer.h"
+#include "TestFolder.h"
+#include "UpdaterFixtures.h"
+
+#include "common/Dialogs.h"
+#include "common/IniDocument.h"
+#include "updater/UpdateChain.h"
+#include "updater/UpdaterTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program folder whose server list points at a loopback package server, web host and a real
+// central database, with the stand-in station and numbered status texts.
+struct ChainBench {
+    TestFolder folder;
+    QTemporaryDir ftpRoot;
+    std::unique_ptr<db::Connection> local;
+    std::unique_ptr<CentralDatabase> central;
+    std::unique_ptr<FtpServer> ftp;
+    WebHost web;
+    UpdaterTexts texts;
+    RecordingView view;
+    RecordingDialogs dialogs;
+
+    explicit ChainBench(bool siteUp = true)
+    {
+        ensureApplication();
+        local = openLocal(folder.path());
+        central = std::make_unique<CentralDatabase>();
+        QDir().mkpath(ftpRoot.filePath("diag/update"));
+        ftp = std::make_unique<FtpServer>(ftpRoot.path());
+        for (int id : {0, 1})
+            storeServer(*local, ServerEntry{id, central->params(), siteUp ? web.up() : web.down(), ftp->host(),
+                                            FtpServer::kUser, FtpServer::kPassword, "/diag/update"});
+        installStandInStation(folder.path());
+        folder.write("base/lang.ini", languageFile(14));
+        texts = UpdaterTexts::load(folder.path(), "ru");
+    }
+    void publish(int version, const QByteArray& script, std::map<QString, QByteArray> files = {})
+    {
+        files["update.ini"] = script;
+        writeZip(ftpRoot.filePath("diag/update/" + QString::number(version) + ".zip"), files);
+    }
+    QString ver() const { return ini::readString(folder.file("base/tavrix.ini"), "Options", "ver", "none"); }
+    QStringList applied()
+    {
+        QStringList list;
+        db::Result r = local->query("select v from applied order by v");
+        while (r.next())
+            list << r.text("v");
+        return list;
+    }
+};
+
+QByteArray recordVersion(int version)
+{
+    return "[Exec_sql]\nkol=2\ns1=create table if not exists applied (v varchar(10))\ns2=insert into applied values ('"
+        + QByteArray::number(version) + "')\n";
+}
+
+TEST(UpdateChain, InstallsConsecutivePackagesUntilOneIsMissing)
+{
+    ChainBench bench;
+    bench.publish(20102, recordVersion(20102));
+    bench.publish(20103, recordVersion(20103) + "[CopyFile]\nkol=1\ns1=img/new/pic.txt\n[CreateDir]\nkol=1\ns1=img/new\n",
+                  {{"img/new/pic.txt", "picture"}});
+    bench.publish(20104, recordVersion(20104) + "[CopyFile]\nkol=1\ns1=tavrix\n", {{"tavrix", "new updater"}});
+    bench.local->execute("update ccub set nserv=0");
+
+    UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+    EXPECT_EQ(chain.run(), UpdateChain::Outcome::StationStarted);
+
+    EXPECT_EQ(bench.ver(), "20104");
+    EXPECT_EQ(bench.applied(), QStringList({"20102", "20103", "20104"}));
+    EXPECT_EQ(bench.view.versions, QStringList({"20101", "20102", "20103", "20104"}));
+    EXPECT_EQ(bench.folder.read("img/new/pic.txt"), "picture");
+    EXPECT_EQ(bench.folder.read("tavrix.new"), "new updater");
+    // The end of the chain: the missing package is logged, the station started.
+    const auto log = logEntries(bench.folder.path());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.begin()->second, "Cannot find file 20105.zip.");
+    EXPECT_EQ(bench.view.statuses.last(), "t5");
+    EXPECT_TRUE(bench.view.statuses.contains("t14"));
+    EXPECT_TRUE(bench.dialogs.shown().empty());
+    EXPECT_TRUE(stationStarted(bench.folder.path()));
+    db::Result ccub = bench.local->query("select nserv from ccub");
+    ASSERT_TRUE(ccub.next());
+    EXPECT_EQ(ccub.toInt("nserv"), 1);
+}
+
+TEST(UpdateChain, ScriptFailureStopsWithTheVersionUnchanged)
+{
+    ChainBench bench;
+    bench.publish(20102, "[Exec_sql]\nkol=1\ns1=insert into nosuch values (1)\n");
+    bench.publish(20103, recordVersion(20103));
+
+    UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+    EXPECT_EQ(chain.run(), UpdateChain::Outcome::StayOpen);
+    EXPECT_EQ(bench.ver(), "20101");
+    EXPECT_EQ(bench.dialogs.texts(), QStringList({"t7\r\nt8"}));
+    EXPECT_EQ(bench.view.statuses.last(), "t7");
+    EXPECT_EQ(bench.view.versions, QStringList({"20101"}));
+    EXPECT_FALSE(QFile::exists(bench.folder.file("zentor-started")));
+    // A second press fetches the same package again.
+    EXPECT_EQ(chain.run(), UpdateChain::Outcome::StayOpen);
+    EXPECT_EQ(bench.view.versions, QStringList({"20101", "20101"}));
+}
+
+TEST(UpdateChain, UnreachableSiteStopsBeforeTheDownload)
+{
+    ChainBench bench(false);
+    bench.publish(20102, recordVersion(20102));
+    bench.folder.write("upd/keep.txt", "kept");
+
+    UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+    EXPECT_EQ(chain.run(), UpdateChain::Outcome::StayOpen);
+    EXPECT_EQ(bench.dialogs.texts(), QStringList({"t9\r\nt10"}));
+    EXPECT_EQ(bench.folder.read("upd/keep.txt"), "kept");
+    EXPECT_EQ(bench.ver(), "20101");
+    EXPECT_EQ(bench.view.progress.back(), 0);
+}
+
+TEST(UpdateChain, SecondPressDuringADownloadIsRefused)
+{
+    ChainBench bench;
+    const QByteArray filler = randomBytes(2'500'000);
+    bench.publish(20102, recordVersion(20102), {{"filler.bin", filler}});
+
+    UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+    std::vector<UpdateChain::Outcome> pressed;
+    bench.view.onProgress = [&](int percent) {
+        if (percent > 10 && pressed.empty())
+            pressed.push_back(chain.run());
+    };
+    EXPECT_EQ(chain.run(), UpdateChain::Outcome::StationStarted);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed.front(), UpdateChain::Outcome::Refused);
+    EXPECT_EQ(bench.applied(), QStringList({"20102"}));
+    EXPECT_EQ(bench.ver(), "20102");
+    EXPECT_TRUE(bench.view.statuses.filter(" of ").size() > 100);
+    EXPECT_FALSE(bench.view.statuses.filter(" / 100 %").isEmpty());
+    EXPECT_FALSE(chain.isRunning());
+}
+
+TEST(UpdateChain, BrokenPackageFailsThePass)
+{
+    ChainBench bench;
+    QFile broken(bench.ftpRoot.filePath("diag/update/20102.zip"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("this is no zip archive");
+    broken.close();
+
+    UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+    EXPECT_EQ(chain.run(), UpdateChain::Outcome::StayOpen);
+    EXPECT_EQ(bench.ver(), "20101");
+    EXPECT_EQ(bench.dialogs.texts(), QStringList({"t7\r\nt8"}));
+    EXPECT_EQ(logEntries(bench.folder.path()).size(), 1u);
+}
+
+TEST(UpdateChain, VersionThatIsNoNumberIsReported)
+{
+    ChainBench bench;
+    ini::writeString(bench.folder.file("base/tavrix.ini"), "Options", "ver", "2010x");
+    UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+    EXPECT_EQ(chain.run(), UpdateChain::Outcome::StayOpen);
+    ASSERT_EQ(bench.dialogs.shown().size(), 1u);
+    EXPECT_EQ(bench.dialogs.shown().front().kind, "error");
+    EXPECT_EQ(bench.ver(), "2010x");
+}
+
+TEST(UpdateChain, WithoutAServerListTheBuiltInServerIsUsed)
+{
+    TestFolder folder;
+    ensureApplication();
+    auto local = openLocal(folder.path());
+    local->execute("update ccub set nserv=7");
+    local->disconnect();
+    ASSERT_TRUE(QFile::remove(folder.file("data/servlist.MYD")));
+    folder.write("base/lang.ini", languageFile(14));
+    const UpdaterTexts texts = UpdaterTexts::load(folder.path(), "ru");
+    RecordingView view;
+    RecordingDialogs dialogs;
+    UpdateChain chain(folder.path(), texts, view, dialogs);
+    // The built-in site does not answer from the test machine.
+    EXPECT_EQ(chain.run(), UpdateChain::Outcome::StayOpen);
+    EXPECT_EQ(dialogs.texts(), QStringList({"t9\r\nt10"}));
+    EXPECT_FALSE(view.statuses.contains("t14"));
+    local->connect();
+    db::Result ccub = local->query("select nserv from ccub");
+    ASSERT_TRUE(ccub.next());
+    EXPECT_EQ(ccub.toInt("nserv"), 7);
+}
+
+} // namespace
