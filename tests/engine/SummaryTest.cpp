@@ -34,6 +34,16 @@ TEST(EngineSummary, IndicatorsOfTheSummaryQuery)
     EXPECT_EQ(r.readString("Alerg", "st1", "?"), "D26 D29"); // tops of D and C both in row 3
 }
 
+TEST(EngineSummary, SmoothedZaSumOfZeroGivesZeroShares)
+{
+    EngineWorld w;
+    auto engine = w.prepared(w.input(40));
+    w.data().local().execute("update vvod set vall_avg2=0 where name='ZA'");
+    engine->summary();
+    EXPECT_EQ(engine->results().readString("mikro_org", "st1", "?"), "0/100");
+    EXPECT_EQ(engine->results().readString("Virus", "st1", "?"), "0/100");
+}
+
 TEST(EngineSummary, WaterBalanceAndAllergyVariants)
 {
     struct Case {
