@@ -83,6 +83,9 @@ void DiagnosisEngine::fillVvod()
 void DiagnosisEngine::runDiagnosis()
 {
     m_results = IniDocument();
+    m_out = EngineOutcome();
+    m_proc14.reset();
+    m_spineMax = 0;
     {
         CentralBracket bracket(m_data);
         opening();
