@@ -3,6 +3,7 @@
 #include "common/SqlText.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -65,10 +66,13 @@ void HistoryTable::close()
 
 void HistoryTable::readPage()
 {
+    // Each page is as long as what was read before it, so reading a long history to its end
+    // costs a few statements, not one per screenful.
+    const qint64 size = std::max<qint64>(kPageSize, qint64(m_rows.size()));
     db::Result page = m_local.query(m_statement + QStringLiteral(" limit ") + sql::number(qint64(m_rows.size()))
-                                    + QStringLiteral(", ") + sql::number(qint64(kPageSize)));
+                                    + QStringLiteral(", ") + sql::number(size));
     m_columns = page.columns();
-    m_atEnd = page.rowCount() < kPageSize;
+    m_atEnd = page.rowCount() < size;
     if (page.isEmpty())
         return;
     const int first = int(m_rows.size());
