@@ -12,6 +12,7 @@
 #include "updater/UpdaterTexts.h"
 #include "updater/UpdaterView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,7 +34,17 @@ QString UpdateChain::path(const QString& relative) const { return m_folder + QLa
 
 bool UpdateChain::startStation(const QString& programFolder)
 {
-    return QProcess::startDetached(QDir(programFolder).filePath(QStringLiteral("zentor")), {}, programFolder);
+    // The station opens the same local database, which this process holds until it has ended;
+    // so the station is started once the updater is gone, or after ten seconds at the latest.
+    static const QString waitThenStart = QStringLiteral(
+        "n=0; while kill -0 \"$1\" 2>/dev/null && [ $n -lt 100 ]; do sleep 0.1; n=$((n+1)); done; exec \"$2\"");
+    const QString station = QDir(programFolder).filePath(QStringLiteral("zentor"));
+    if (!QFileInfo(station).isExecutable())
+        return false;
+    return QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                   {QStringLiteral("-c"), waitThenStart, QStringLiteral("tavrix"),
+                                    QString::number(QCoreApplication::applicationPid()), station},
+                                   programFolder);
 }
 
 UpdateChain::Outcome UpdateChain::run()

@@ -36,7 +36,7 @@ public:
     Outcome run();
     bool isRunning() const { return m_running; }
 
-    // Starts the station program of the folder, detached from the updater.
+    // Starts the station program of the folder, detached, once this process has ended.
     static bool startStation(const QString& programFolder);
 
 private:
