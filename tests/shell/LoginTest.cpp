@@ -1,0 +1,253 @@
+#include "ShellFixture.h"
+
+#include "common/NumberText.h"
+#include "station/shell/TPasswordDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class LoginDialog : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        dialog = std::make_unique<TPasswordDlg>(data);
+        dialog->setExecutable(folder.file("base/lang.ini"));
+        dialog->show();
+    }
+
+    template <typename W> W* control(const char* name)
+    {
+        W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    void typeAndPressOk(const QString& user, const QString& password)
+    {
+        control<QLineEdit>("Edit1")->setText(user);
+        control<QLineEdit>("Password")->clear();
+        QTest::keyClicks(control<QLineEdit>("Password"), password);
+        QTest::mouseClick(control<QPushButton>("OKBtn"), Qt::LeftButton);
+    }
+
+    QString ru(const char* key) { return shippedText(QStringLiteral("ru"), QString::fromLatin1(key)); }
+
+    std::unique_ptr<TPasswordDlg> dialog;
+};
+
+TEST_F(LoginDialog, AdmitsTheOperatorMarksItOnlineAndDescribesTheInstallation)
+{
+    typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));
+
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(data.loggedIn);
+    EXPECT_EQ(data.operatorId, 42);
+    EXPECT_EQ(dialog->statusText(), ru("v3"));
+    EXPECT_EQ(centralText("select pr_in from posred where id=42"), "1");
+    const QFileInfo exe(folder.file("base/lang.ini"));
+    EXPECT_EQ(centralText("select info from posred where id=42"),
+              data.session().folder() + "|размер-" + numtext::kibibytes(exe.size()) + " Кб|дата файла-"
+                  + numtext::fileStamp(exe.lastModified()) + "|верс в ini файле-20101|номер сервера-1");
+    // The operator query keeps the login statement: it still holds the operator's row.
+    data.reconnectCentral();
+    EXPECT_EQ(data.operatorRow().text("fio"), "Иванов Иван");
+    EXPECT_EQ(setting("Options", "user"), "oper");
+    EXPECT_EQ(setting("Options", "lang"), "ru");
+    EXPECT_EQ(setting("Options", "usb"), "0");
+}
+
+TEST_F(LoginDialog, CancelEndsWithoutLogin)
+{
+    QTest::mouseClick(control<QPushButton>("CancelBtn"), Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(data.loggedIn);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(LoginDialog, WrongPasswordShowsV4AndStaysOpenForAnotherAttempt)
+{
+    typeAndPressOk(QStringLiteral("oper"), QStringLiteral("Secret"));
+    EXPECT_EQ(dialog->statusText(), ru("v4"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(data.loggedIn);
+    EXPECT_EQ(centralText("select pr_in from posred where id=42"), "0");
+    // The settings were written before the attempt failed.
+    EXPECT_EQ(setting("Options", "user"), "oper");
+
+    typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));
+    EXPECT_TRUE(data.loggedIn);
+}
+
+TEST_F(LoginDialog, WebHostDownShowsV5AndWritesNothingCentrally)
+{
+    web.stop();
+    typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));
+    EXPECT_EQ(dialog->statusText(), ru("v5"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(data.loggedIn);
+    EXPECT_EQ(centralText("select pr_in from posred where id=42"), "0");
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(LoginDialog, RefusingCentralServerShowsTheDatabaseErrorAndStaysOpen)
+{
+    data.openLocal();
+    db::RemoteParams wrong = central->params();
+    wrong.password = QStringLiteral("not-the-password");
+    storeServer(1, wrong, web.host(QStringLiteral("/")));
+    data.closeLocal();
+
+    typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, "error");
+    EXPECT_TRUE(dialogs.shown().front().text.contains("Access denied")) << dialogs.shown().front().text.toStdString();
+    EXPECT_EQ(dialog->statusText(), ru("v2"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(data.loggedIn);
+}
+
+TEST_F(LoginDialog, LanguageChoiceReloadsEveryCaptionAtOnce)
+{
+    struct Case {
+        const char* typed;
+        QString lang;
+    };
+    const QString missing = QStringLiteral("Ошибка в ини файле языка");
+    for (const Case& c : {Case{"en", "en"}, Case{"xx", "xx"}, Case{"ru", "ru"}}) {
+        QComboBox* box = control<QComboBox>("RzComboBox1");
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->currentText(), QString::fromLatin1(c.typed).toUpper());
+        EXPECT_EQ(data.lang, c.lang);
+        auto expected = [&](const char* key) {
+            return c.lang == "xx" ? missing : shippedText(c.lang, QString::fromLatin1(key));
+        };
+        EXPECT_EQ(dialog->windowTitle(), expected("P1")) << c.typed;
+        EXPECT_EQ(control<QLabel>("Label1")->text(), expected("P2"));
+        EXPECT_EQ(control<QLabel>("Label2")->text(), expected("P3"));
+        EXPECT_EQ(control<QLabel>("Label7")->text(), expected("P4"));
+        EXPECT_EQ(control<QLabel>("Label6")->text(), expected("P5"));
+        EXPECT_EQ(control<QPushButton>("OKBtn")->text(), expected("P6"));
+        EXPECT_EQ(control<QPushButton>("CancelBtn")->text(), expected("P7"));
+        EXPECT_EQ(dialog->statusText(), expected("P8"));
+        EXPECT_EQ(control<QCheckBox>("CheckUSB")->text(), expected("P9"));
+    }
+    EXPECT_NE(shippedText("en", "P2"), shippedText("ru", "P2"));
+}
+
+TEST_F(LoginDialog, CyrillicLoginWithQuoteAndCyrillicPasswordIsAdmitted)
+{
+    addOperator(7, QStringLiteral("о'Брайен"), QStringLiteral("пароль'ё"));
+    typeAndPressOk(QStringLiteral("о'Брайен"), QStringLiteral("пароль'ё"));
+    EXPECT_TRUE(data.loggedIn);
+    EXPECT_EQ(data.operatorId, 7);
+}
+
+TEST_F(LoginDialog, TwoMatchingRowsAdmitNobody)
+{
+    addOperator(43, QStringLiteral("oper"), QStringLiteral("secret"));
+    typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));
+    EXPECT_EQ(dialog->statusText(), ru("v4"));
+    EXPECT_FALSE(data.loggedIn);
+}
+
+class LoginSettings : public ShellFixture {};
+
+TEST_F(LoginSettings, DialogOpensWithTheStoredChoices)
+{
+    struct Case {
+        QByteArray ini;
+        QString user;
+        QString field;
+        bool usb;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"[Options]\nuser=анна\nlang= EN \nusb= 1 \n[lang]\nln=2\nl1=ru\nl2=en\n", "анна", "EN", true, {"RU", "EN"}},
+        {"", "", "RU", false, {"RU"}},
+        {"[Options]\nusb=0\n[lang]\nln=0\n", "", "RU", false, {}},
+    };
+    for (const Case& c : cases) {
+        folder.write("base/tavrix.ini", c.ini);
+        TPasswordDlg dialog(data);
+        dialog.show();
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit1")->text(), c.user);
+        auto* box = dialog.findChild<QComboBox*>("RzComboBox1");
+        EXPECT_EQ(box->currentText(), c.field);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(dialog.findChild<QCheckBox*>("CheckUSB")->isChecked(), c.usb);
+        EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("Password"));
+        EXPECT_EQ(data.lang, c.field.toLower());
+    }
+}
+
+TEST_F(LoginSettings, StatusTextsFollowTheSteps)
+{
+    struct Case {
+        const char* password;
+        bool webUp;
+        LoginAttempt::Outcome outcome;
+        QStringList statuses;
+    };
+    const LoginTexts t = LoginTexts::load(folder.path(), "ru");
+    const Case cases[] = {
+        {"secret", true, LoginAttempt::Outcome::LoggedIn, {t.v[1], t.v[2], t.v[3]}},
+        {"wrong", true, LoginAttempt::Outcome::NoSingleOperator, {t.v[1], t.v[2], t.v[3], t.v[4]}},
+        {"secret", false, LoginAttempt::Outcome::SiteUnreachable, {t.v[1], t.v[5]}},
+    };
+    for (const Case& c : cases) {
+        if (!c.webUp)
+            web.stop();
+        QStringList statuses;
+        EXPECT_EQ(attemptLogin("oper", c.password, &statuses), c.outcome) << c.password;
+        EXPECT_EQ(statuses, c.statuses);
+    }
+}
+
+TEST_F(LoginSettings, PreferredServerIsMadeCurrentBeforeTheLookup)
+{
+    data.openLocal();
+    storeServer(2, central->params(), web.host("/"));
+    db::RemoteParams wrong = central->params();
+    wrong.port = 1;
+    storeServer(1, wrong, web.host("/"));
+    data.closeLocal();
+    ini::writeInteger(folder.file("base/tavrix.ini"), "Options", "nserv", 2);
+
+    EXPECT_EQ(attemptLogin("oper", "secret"), LoginAttempt::Outcome::LoggedIn);
+    db::Result ccub = data.local().query("select * from ccub");
+    ASSERT_TRUE(ccub.next());
+    EXPECT_EQ(ccub.toInt("nserv"), 2);
+    EXPECT_EQ(ccub.toInt("nser1"), 1);
+    EXPECT_TRUE(centralText("select info from posred where id=42").endsWith("|номер сервера-2"));
+}
+
+TEST_F(LoginSettings, MissingServerRowEndsTheAttemptWithAnError)
+{
+    data.openLocal();
+    data.local().execute("update ccub set nserv=9");
+    data.closeLocal();
+    EXPECT_EQ(attemptLogin("oper", "secret"), LoginAttempt::Outcome::Failed);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, "error");
+    EXPECT_FALSE(data.loggedIn);
+}
+
+TEST(ExecutableDate, UnreadableFileGivesUnknown)
+{
+    EXPECT_EQ(LoginAttempt::executableDate("/nonexistent/zentor"), "неизв");
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+#include "ShellFixture.h"
+
+#include "station/shell/GroupBar.h"
+#include "station/shell/KeyboardLayout.h"
+#include "station/shell/SingleInstance.h"
+#include "station/shell/TForm1.h"
+#include "station/shell/WindowTitle.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+class MainWindow : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_EQ(attemptLogin("oper", "secret"), LoginAttempt::Outcome::LoggedIn);
+        lockPath = runtime.filePath("tavrix_clientexist");
+    }
+
+    std::unique_ptr<TForm1> openWindow()
+    {
+        auto form = std::make_unique<TForm1>(data, lockPath);
+        form->show();
+        form->FormActivate();
+        return form;
+    }
+
+    QString currentPage(TForm1& form, const char* pageControl)
+    {
+        return form.findChild<QStackedWidget*>(pageControl)->currentWidget()->objectName();
+    }
+
+    QString lockPath;
+};
+
+TEST_F(MainWindow, StartUpComposesTheTitleFillsTheListsAndStoresTheOperator)
+{
+    central->run("update lang set keyboard=' 00000419 ' where id=1");
+    auto form = openWindow();
+
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
+    const db::RemoteParams p = central->params();
+    const QString title = shippedText("ru", "F1") + "-Иванов Иван  (042-127-20101:" + QString::number(p.port) + ")";
+    EXPECT_EQ(form->windowTitle(), title);
+    EXPECT_EQ(setting("Options", "p_id"), "42");
+    EXPECT_EQ(currentPage(*form, "PageControl1"), "TabSheet5");
+    EXPECT_EQ(data.session().testKind, 1);
+
+    auto* companies = form->findChild<QComboBox*>("ComboBox6");
+    ASSERT_EQ(companies->count(), 2);
+    EXPECT_EQ(companies->itemText(0), "Арника" + QString(99, ' ') + "3");
+    EXPECT_EQ(companies->itemText(1), "Вита" + QString(99, ' ') + "1");
+
+    EXPECT_TRUE(form->findChild<QAction*>("N2")->isVisible());
+    EXPECT_EQ(setting("lang", "ln"), "3");
+    EXPECT_EQ(setting("lang", "l1"), "ru");
+    EXPECT_EQ(setting("lang", "l3"), "de");
+    EXPECT_EQ(data.keyboardLayout, "00000419");
+    EXPECT_EQ(keyboard::active(), "00000419");
+    EXPECT_FALSE(data.central().isConnected());
+
+    // Later activations repeat nothing: the title keeps one suffix.
+    form->FormActivate();
+    EXPECT_EQ(form->windowTitle(), title);
+}
+
+TEST_F(MainWindow, HelpEntryN2HiddenWithoutCompanyLinks)
+{
+    central->run("update posred set link_komp=0 where id=42");
+    auto form = openWindow();
+    EXPECT_FALSE(form->findChild<QAction*>("N2")->isVisible());
+}
+
+TEST_F(MainWindow, EmptyCentralLanguageListKeepsOldCodesAndActivatesNoLayout)
+{
+    central->run("delete from lang");
+    ini::writeInteger(folder.file("base/tavrix.ini"), "lang", "ln", 2);
+    ini::writeString(folder.file("base/tavrix.ini"), "lang", "l1", "ru");
+    ini::writeString(folder.file("base/tavrix.ini"), "lang", "l2", "en");
+    keyboard::activate(QString());
+    auto form = openWindow();
+    EXPECT_EQ(setting("lang", "ln"), "0");
+    EXPECT_EQ(setting("lang", "l2"), "en");
+    EXPECT_EQ(keyboard::active(), "");
+}
+
+TEST_F(MainWindow, FirstRegisteredPatientBecomesCurrent)
+{
+    data.local().execute("insert into pacient (id, fio, beth, sex, chek, prim) values "
+                         "(5, 'Петров', '1980-01-01', 1, 0, ''), (3, 'Сидорова', '1975-05-05', 0, 0, '')");
+    auto form = openWindow();
+    EXPECT_EQ(data.session().patientId, 3);
+}
+
+TEST_F(MainWindow, ClosingMarksTheOperatorOfflineAndReleasesTheLocalDatabase)
+{
+    auto form = openWindow();
+    ASSERT_EQ(centralText("select pr_in from posred where id=42"), "1");
+    form->close();
+    EXPECT_EQ(centralText("select pr_in from posred where id=42"), "0");
+    EXPECT_FALSE(data.isLocalOpen());
+    EXPECT_FALSE(data.central().isConnected());
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(MainWindow, ClosingWithTheCentralServerGoneStillReleasesTheLocalDatabase)
+{
+    auto form = openWindow();
+    db::RemoteParams gone = central->params();
+    gone.port = 1;
+    data.setCentralParams(gone);
+    form->close();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().text, data.session().u(38) + "\r\n" + data.session().u(39) + "\r\n"
+                                                + data.session().u(40));
+    EXPECT_FALSE(data.isLocalOpen());
+    EXPECT_EQ(centralText("select pr_in from posred where id=42"), "1");
+}
+
+TEST_F(MainWindow, UnreachableCentralServerStopsTheStartUpAtTheFirstCentralStep)
+{
+    db::RemoteParams gone = central->params();
+    gone.port = 1;
+    data.setCentralParams(gone);
+    auto form = openWindow();
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[0].text.left(data.session().u(38).size()), data.session().u(38));
+    EXPECT_EQ(dialogs.shown()[1].kind, "error");
+    // Steps before the title ran; the caption stays without the operator's name.
+    EXPECT_EQ(setting("Options", "p_id"), "42");
+    EXPECT_EQ(form->windowTitle(), shippedText("ru", "F1"));
+    EXPECT_TRUE(form->isVisible());
+}
+
+// Holds the station token in a process of its own, as a first running station does.
+class FirstStation {
+public:
+    explicit FirstStation(const QString& lockPath)
+    {
+        m_process.start("flock", {"-x", lockPath, "sleep", "300"});
+        EXPECT_TRUE(m_process.waitForStarted());
+        for (int i = 0; i < 200 && !heldBySomeoneElse(lockPath); ++i)
+            QThread::msleep(25);
+    }
+    ~FirstStation()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    static bool heldBySomeoneElse(const QString& lockPath)
+    {
+        SingleInstance probe(lockPath);
+        return !probe.acquire();
+    }
+
+private:
+    QProcess m_process;
+};
+
+TEST_F(MainWindow, SecondStationShowsU26ClosesAndLeavesTheOperatorOnline)
+{
+    FirstStation first(lockPath);
+    ASSERT_TRUE(FirstStation::heldBySomeoneElse(lockPath));
+    auto form = openWindow();
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().text, data.session().u(26));
+    EXPECT_EQ(data.session().u(26), shippedText("ru", "U26"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->startup().closedAsSecondInstance());
+    EXPECT_EQ(centralText("select pr_in from posred where id=42"), "1");
+    EXPECT_FALSE(data.isLocalOpen());
+    EXPECT_TRUE(FirstStation::heldBySomeoneElse(lockPath));
+    EXPECT_EQ(setting("Options", "p_id"), "<missing>");
+}
+
+TEST_F(MainWindow, StationStartedAfterTheFirstEndedRunsNormally)
+{
+    { FirstStation first(lockPath); }
+    auto form = openWindow();
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->startup().closedAsSecondInstance());
+    // This station now holds the token for its whole run.
+    EXPECT_TRUE(FirstStation::heldBySomeoneElse(lockPath));
+}
+
+TEST_F(MainWindow, PendingUpdaterReplacesTheUpdaterKeepingTheRunBit)
+{
+    folder.write("tavrix", "old updater");
+    folder.write("tavrix.new", "new updater");
+    QFile::setPermissions(folder.file("tavrix.new"), QFile::ReadOwner | QFile::WriteOwner);
+    auto form = openWindow();
+    EXPECT_EQ(folder.read("tavrix"), "new updater");
+    EXPECT_FALSE(QFile::exists(folder.file("tavrix.new")));
+    EXPECT_TRUE(QFile::permissions(folder.file("tavrix")) & QFile::ExeOwner);
+}
+
+TEST_F(MainWindow, UpdaterThatCannotBeReplacedStaysAsItWas)
+{
+    // A folder in the updater's place cannot be overwritten by a file.
+    folder.write("tavrix/keep", "x");
+    folder.write("tavrix.new", "new updater");
+    auto form = openWindow();
+    EXPECT_TRUE(QFileInfo(folder.file("tavrix")).isDir());
+    EXPECT_EQ(folder.read("tavrix.new"), "new updater");
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_FALSE(QFile::exists(folder.file("tavrix.staged")));
+}
+
+TEST_F(MainWindow, GroupBarItemsShowTheirPages)
+{
+    auto form = openWindow();
+    struct Case {
+        const char* item;
+        const char* page;
+    };
+    for (const Case& c : {Case{"RzGroup3Items0", "TabSheet9"}, Case{"RzGroup3Items1", "TabSheet8"},
+                          Case{"RzGroup1Items1", "TabSheet10"}, Case{"RzGroup1Items0", "TabSheet6"}}) {
+        QTest::mouseClick(form->findChild<QPushButton*>(c.item), Qt::LeftButton);
+        EXPECT_EQ(currentPage(*form, "PageControl2"), c.page) << c.item;
+        EXPECT_EQ(currentPage(*form, "PageControl1"), "TabSheet5");
+    }
+}
+
+TEST_F(MainWindow, EnterMovesOnLikeTabAndPressesPushButtons)
+{
+    auto form = openWindow();
+    QWidget* page = form->findChild<QWidget*>("TabSheet10");
+    auto* first = new QLineEdit(page);
+    auto* second = new QLineEdit(page);
+    QWidget::setTabOrder(first, second);
+    form->showPage("TabSheet10");
+    form->activateWindow();
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget(), second);
+
+    auto* item = form->findChild<QPushButton*>("RzGroup3Items0");
+    item->setFocus();
+    QTest::keyClick(item, Qt::Key_Enter);
+    EXPECT_EQ(currentPage(*form, "PageControl2"), "TabSheet9");
+}
+
+TEST_F(MainWindow, TextsComeFromTheLanguageSection)
+{
+    struct Case {
+        QString lang;
+        QByteArray extra; // appended to lang.ini
+    };
+    for (const Case& c : {Case{"en", ""}, Case{"zz", ""}, Case{"qq", "[qq]\nU_N=30\nU26=second\nU31=never\n"}}) {
+        if (!c.extra.isEmpty())
+            folder.write("base/lang.ini", folder.read("base/lang.ini") + "\n" + c.extra);
+        data.lang = c.lang;
+        TForm1 form(data, lockPath);
+        auto caption = [&](const char* key) {
+            return c.lang == "en" ? shippedText("en", key) : QStringLiteral("Error Ini File");
+        };
+        EXPECT_EQ(form.windowTitle(), caption("F1")) << c.lang.toStdString();
+        EXPECT_EQ(form.findChild<GroupPanel*>("RzGroup1")->title(), caption("F59"));
+        EXPECT_EQ(form.findChild<QPushButton*>("RzGroup3Items3")->text(), caption("F66"));
+        EXPECT_EQ(form.findChild<QLabel*>("Label8")->text(), caption("F137"));
+        EXPECT_EQ(form.findChild<QLabel*>("Label9")->toolTip(), caption("F138"));
+        EXPECT_EQ(form.findChild<QAction*>("N4")->text(), caption("F146"));
+        EXPECT_EQ(form.findChild<QLabel*>("Label44")->text(), "");
+        if (c.lang == "zz") {
+            EXPECT_EQ(data.session().u(26), "Error IniFile");
+            EXPECT_EQ(data.session().u(100), "Error IniFile");
+        }
+        if (c.lang == "qq") {
+            EXPECT_EQ(data.session().u(26), "second");
+            EXPECT_EQ(data.session().u(31), "");
+        }
+    }
+}
+
+TEST(TitleSuffix, IdHostVersionAndPort)
+{
+    struct Case {
+        const char* host;
+        int id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"mysql.zentor.ru", 1, "(01-zen-20301:3306)"},
+        {"db.mysql.example.com", 42, "(042-exa-20301:3306)"},
+        {"central.example.com", 100, "(100-cen-20301:3306)"},
+        {"ab", 4711, "(4711-ab-20301:3306)"},
+        {"mysql.", 7, "(07--20301:3306)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(titleSuffix(c.host, 3306, c.id, "20301"), c.expected) << c.host;
+    EXPECT_EQ(mainWindowTitle("Блок", "Оператор", "(05-xyz-20301:3306)"), "Блок-Оператор  (05-xyz-20301:3306)");
+}
+
+} // namespace
