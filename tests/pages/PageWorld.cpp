@@ -1,0 +1,97 @@
+#include "PageWorld.h"
+
+#include "common/SqlText.h"
+#include "common/ZipArchive.h"
+
+#include <QApplication>
+#include <QFile>
+#include <stdexcept>
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_pages";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)app;
+}
+
+PageWorld::PageWorld() : m_data(m_folder.path(), m_dialogs), m_pages(m_data)
+{
+    ensureApplication();
+    m_data.openLocal();
+    m_central = std::make_unique<CentralDatabase>();
+    m_data.setCentralParams(m_central->params());
+    QString error;
+    if (!zip::extractAll(m_folder.file(QStringLiteral("img/shablon.imz")), m_folder.file(QStringLiteral("img/tmp")), &error))
+        throw std::runtime_error(error.toStdString());
+    m_data.local().execute(QStringLiteral("delete from temp_d"));
+    m_data.local().execute(QStringLiteral("delete from vitamin"));
+    m_data.local().execute(QStringLiteral("delete from mineral"));
+    writeLang({});
+}
+
+void PageWorld::addRow(const Row& r)
+{
+    m_central->run(QStringLiteral("insert into conf_list (nam, grup1, grup2, kat, nval, val, ex, ey, `with`, c, esize, ebold, "
+                                  "ecolor, sfont) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
+                       .arg(sql::text(r.nam))
+                       .arg(r.grup1)
+                       .arg(r.grup2)
+                       .arg(sql::text(r.kat), sql::text(r.nval), sql::text(r.val))
+                       .arg(r.ex)
+                       .arg(r.ey)
+                       .arg(r.with)
+                       .arg(r.c)
+                       .arg(r.esize)
+                       .arg(r.ebold)
+                       .arg(r.ecolor)
+                       .arg(sql::text(r.sfont)));
+}
+
+void PageWorld::writeResults(const Values& values, const QString& file)
+{
+    IniDocument ini;
+    ini.setEncoding(IniDocument::Encoding::Utf16Le);
+    for (const auto& [section, keys] : values)
+        for (const auto& [key, value] : keys)
+            ini.writeString(section, key, value);
+    if (!ini.save(m_folder.file(file)))
+        throw std::runtime_error("cannot write the results file");
+}
+
+void PageWorld::writeLang(const std::map<QString, QString>& texts)
+{
+    QByteArray content = "[ru]\n";
+    for (const auto& [key, value] : texts)
+        content += (key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
+    m_folder.write(QStringLiteral("base/lang.ini"), content);
+}
+
+void PageWorld::addDiagnosis(int ngrup, const QString& group, double vall4, const QString& name, const QString& product,
+                             int grDn, int grLife4)
+{
+    local(QStringLiteral("insert into temp_d (ngrup, name_gr, name_emoc, nam1, name_em, name_utv, name_komp, gr_dn, gr_life4, vall4) "
+                         "values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
+              .arg(ngrup)
+              .arg(sql::text(group), sql::text(group + QStringLiteral(" эмоц.")), sql::text(name), sql::text(name + QStringLiteral(" эм.")),
+                   sql::text(name + QStringLiteral(" утв.")), sql::text(product))
+              .arg(grDn)
+              .arg(grLife4)
+              .arg(sql::number(vall4)));
+}
+
+QImage PageWorld::output(const QString& name) const { return QImage(m_folder.file(QStringLiteral("TD/") + name + QStringLiteral(".bmp"))); }
+
+QImage PageWorld::templ(const QString& name) const
+{
+    return QImage(m_folder.file(QStringLiteral("img/tmp/") + name + QStringLiteral(".bmp")));
+}
+
+bool PageWorld::produced(const QString& name) const
+{
+    return QFile::exists(m_folder.file(QStringLiteral("TD/") + name + QStringLiteral(".bmp")));
+}
+
+// Fontconfig keeps its caches for the life of the process; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CentralServer.h"
+#include "TestFolder.h"
+#include "common/Dialogs.h"
+#include "common/IniDocument.h"
+#include "station/data/DataModule.h"
+#include "station/pages/ResultPages.h"
+
+#include <QImage>
+#include <QString>
+#include <map>
+#include <memory>
+
+// A program folder with the templates unpacked into img/tmp/, its local database, a fresh
+// central database for layouts and company tables, and the page generators on top.
+class PageWorld {
+public:
+    struct Row {
+        QString nam;
+        int grup1 = 0;
+        int grup2 = 0;
+        QString kat;
+        QString nval;
+        QString val;
+        int ex = 100;
+        int ey = 200;
+        int with = 0;
+        int c = 0;
+        int esize = 12;
+        int ebold = 0;
+        quint32 ecolor = 0;
+        QString sfont = QStringLiteral("Arial");
+    };
+
+    PageWorld();
+
+    DataModule& data() { return m_data; }
+    CentralDatabase& central() { return *m_central; }
+    ResultPages& pages() { return m_pages; }
+    TestFolder& folder() { return m_folder; }
+
+    void addRow(const Row& row);
+    // Results files, section -> key -> value, saved as the engine saves them (UTF-16).
+    using Values = std::map<QString, std::map<QString, QString>>;
+    void writeResults(const Values& values, const QString& file = QStringLiteral("base/date.ini"));
+    void writeLang(const std::map<QString, QString>& texts);
+    void addDiagnosis(int ngrup, const QString& group, double vall4, const QString& name = QStringLiteral("Диагноз"),
+                      const QString& product = QStringLiteral("Продукт"), int grDn = 0, int grLife4 = 0);
+    void local(const QString& sql) { m_data.local().execute(sql); }
+
+    QImage output(const QString& name) const;
+    QImage templ(const QString& name) const;
+    bool produced(const QString& name) const;
+
+private:
+    TestFolder m_folder;
+    RecordingDialogs m_dialogs;
+    DataModule m_data;
+    std::unique_ptr<CentralDatabase> m_central;
+    ResultPages m_pages;
+};
+
+// The application object the charts need; made once per test process.
+void ensureApplication();
