@@ -177,4 +177,48 @@ TEST_F(DemoContent, KnowledgeBaseIsComplete)
     EXPECT_GE(ids.size(), 7);
 }
 
+// Every page has its layout; the product pages find a company text row for every company and
+// language, with each column their layouts name; the company pages find their entries.
+TEST_F(DemoContent, PagesHaveLayoutsAndCompanyTexts)
+{
+    CentralDatabase central(true);
+    db::Connection& c = central.admin();
+    for (const char* name : {"lex1", "lex2", "pozv1", "pozv2", "rec1", "rec2", "nazn1", "life4", "centr", "delt",
+                             "slex", "snazn", "recom2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(c.query(QStringLiteral("select * from conf_list where nam='%1'").arg(QLatin1String(name))).rowCount(), 0);
+    }
+    EXPECT_EQ(c.query("select * from conf_list where nam not in ('lex1','lex2','pozv1','pozv2','rec1','rec2','nazn1',"
+                      "'life4','centr','delt','slex','snazn','recom2')").rowCount(),
+              0);
+    // The pages without a company text row must not name one.
+    EXPECT_EQ(c.query("select * from conf_list where kat='dan' and grup1=0 and nam in ('rec1','rec2','recom2')").rowCount(), 0);
+
+    db::Result dan = c.query("select distinct nval from conf_list where kat='dan' and grup1=0");
+    ASSERT_GT(dan.rowCount(), 0);
+    db::Result companies = c.query("select id from komp_kat where blok=0");
+    while (companies.next()) {
+        for (const char* table : {"komp_str", "komp2_str"}) {
+            for (const char* lang : {"ru", "en"}) {
+                SCOPED_TRACE(std::string(table) + " " + lang + " " + companies.text("id").toStdString());
+                db::Result row = c.query(QStringLiteral("select * from %1 where id_komp=%2 and lang='%3'")
+                                             .arg(QLatin1String(table), companies.text("id"), QLatin1String(lang)));
+                ASSERT_EQ(row.rowCount(), 1);
+                ASSERT_TRUE(row.next());
+                for (dan.first(); dan.atRow(); dan.next())
+                    EXPECT_TRUE(row.hasColumn(dan.text("nval"))) << dan.text("nval").toStdString();
+                EXPECT_FALSE(row.text("name").isEmpty());
+            }
+        }
+    }
+    EXPECT_EQ(c.query("select * from sv_tree").rowCount(), 366);
+    EXPECT_EQ(c.query("select * from sv_tree t left join sp_tree_cr e on t.id_tree=e.id where e.id is null").rowCount(), 0);
+    EXPECT_EQ(c.query("select * from sp_comp_cr where id between 1 and 7").rowCount(), 7);
+    EXPECT_EQ(c.query("select * from sp_comp_dt where id between 1 and 10").rowCount(), 10);
+    // The group pages read their wordings by the page groups of the rules.
+    EXPECT_EQ(c.query("select distinct b.gr_dn from base_di1 b left join base_di2 w on w.gr_dn=b.gr_dn where w.id is null")
+                  .rowCount(),
+              0);
+}
+
 } // namespace

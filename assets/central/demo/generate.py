@@ -304,7 +304,7 @@ def main():
     rules = knowledge_base(script, rng)
     spine_minerals_vitamins(script, rules, rng)
     parasites_recommendations(script, rules, rng)
-    companies.page_tables(script, rules)
+    companies.page_tables(script)
     layouts.write(script)
     out = sys.argv[1]
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
