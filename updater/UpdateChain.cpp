@@ -123,6 +123,8 @@ bool UpdateChain::pass(const Source& source, Outcome* outcome)
 
     m_view.showStatus(m_texts.status(3));
     folderops::deleteFolder(path(QStringLiteral("upd")), false, m_texts.status(1));
+    // A folder lost by hand would otherwise end every chain before its first package.
+    folderops::createFolder(path(QStringLiteral("upd")));
     FtpRequest request = source.ftp;
     request.localPath = path(QStringLiteral("upd/up.zip"));
     request.remoteFile = version + QStringLiteral(".zip");

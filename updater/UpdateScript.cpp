@@ -206,7 +206,8 @@ void UpdateScript::copyFile()
     for (const QString& entry : entries(prefix)) {
         const QString source = folderops::resolveInside(m_upd, entry);
         const QString target = placeInFolder(entry);
-        if (refuseOutside(prefix, source.isEmpty() ? QString() : target, entry))
+        const bool bothInside = !source.isEmpty() && !target.isEmpty();
+        if (refuseOutside(prefix, bothInside ? target : QString(), entry))
             continue;
         if (!QFileInfo::exists(source))
             continue;

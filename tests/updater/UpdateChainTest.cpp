@@ -71,6 +71,7 @@ TEST(UpdateChain, InstallsConsecutivePackagesUntilOneIsMissing)
                   {{"img/new/pic.txt", "picture"}});
     bench.publish(20104, recordVersion(20104) + "[CopyFile]\nkol=1\ns1=tavrix\n", {{"tavrix", "new updater"}});
     bench.local->execute("update ccub set nserv=0");
+    QDir(bench.folder.file("upd")).removeRecursively();
 
     UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
     EXPECT_EQ(chain.run(), UpdateChain::Outcome::StationStarted);

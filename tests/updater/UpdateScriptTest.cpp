@@ -176,13 +176,16 @@ TEST(UpdateScript, EachStatementGetsAFreshUtf8Connection)
 {
     ScriptBench bench;
     bench.local->execute("set names latin1");
-    const QByteArray script = "[Exec_sql]\nkol=3\n"
-                              "s1=create table c (id bigint, cs varchar(20))\n"
-                              "s2=insert into c select connection_id(), @@character_set_client\n"
-                              "s3=insert into c select connection_id(), @@character_set_client\n";
+    // A statement longer than the old reader's 2047 characters runs whole, never cut.
+    const QByteArray script = "[Exec_sql]\nkol=4\n"
+                              "s1=create table c (id bigint, cs varchar(20), t text)\n"
+                              "s2=insert into c (id, cs) select connection_id(), @@character_set_client\n"
+                              "s3=insert into c (id, cs) select connection_id(), @@character_set_client\n"
+                              "s4=insert into c (id, t) values (0, '" + QByteArray(3000, 'x') + "')\n";
     EXPECT_EQ(bench.run(script), 0);
-    EXPECT_EQ(bench.scalar("select count(distinct id) from c"), "2");
+    EXPECT_EQ(bench.scalar("select count(distinct id) from c where id > 0"), "2");
     EXPECT_EQ(bench.scalar("select count(*) from c where cs like 'utf8%'"), "2");
+    EXPECT_EQ(bench.scalar("select length(t) from c where id = 0"), "3000");
 }
 
 TEST(UpdateScript, PathsStayInsideTheProgramFolder)
