@@ -108,6 +108,20 @@ TEST(FtpDownload, ProgressLineDuringAMultiMegabyteDownload)
     EXPECT_GT(ticks, 0);
 }
 
+TEST(FtpDownload, TransferCutShortIsAnErrorAndLeavesNoFile)
+{
+    PackageServer packages;
+    packages.put("20102.zip", randomBytes(8'000'000));
+    FtpProgress progress;
+    progress.block = [&](qint64 received, qint64) {
+        if (received > 500'000 && packages.server)
+            packages.server.reset();
+    };
+    const FtpRequest request = packages.request("20102.zip");
+    EXPECT_TRUE(ftpDownload(request, progress).startsWith("Download of 20102.zip broke off: "));
+    EXPECT_FALSE(QFile::exists(request.localPath));
+}
+
 TEST(FtpDownload, ProgressPercentIsExactForAnySize)
 {
     struct Case {
