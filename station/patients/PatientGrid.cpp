@@ -5,16 +5,22 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QSpinBox>
 
 QWidget* PatientEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const
 {
-    auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // The sex is shown as its stored number, so its editor is a number box.
+    if (auto* number = qobject_cast<QSpinBox*>(editor)) {
+        number->setRange(0, 1);
+        return editor;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit)
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        return editor;
     switch (index.column()) {
     case PatientTable::Fio:
         edit->setMaxLength(PatientTable::kFioWidth);
@@ -24,9 +30,6 @@ QWidget* PatientEditDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         break;
     case PatientTable::Beth:
         edit->setInputMask(QStringLiteral("99.99.9999"));
-        break;
-    case PatientTable::Sex:
-        edit->setValidator(new QIntValidator(0, 1, edit));
         break;
     default:
         break;

@@ -52,6 +52,7 @@ void PatientTable::open()
         throw;
     }
     m_open = true;
+    m_readFailed = false;
     m_current = m_ids.empty() ? -1 : 0;
     endResetModel();
     emit currentRowChanged(m_current);
@@ -190,6 +191,8 @@ QVariant PatientTable::data(const QModelIndex& index, int role) const
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole)
         return {};
+    if (m_readFailed)
+        return {};
     try {
         const Record r = record(index.row());
         if (index.column() == Chek)
@@ -198,6 +201,7 @@ QVariant PatientTable::data(const QModelIndex& index, int role) const
             return {};
         return shown(r, index.column());
     } catch (const db::Error& e) {
+        m_readFailed = true;
         if (onError)
             onError(e.message());
         return {};
@@ -359,6 +363,7 @@ void PatientTable::sort(int column, Qt::SortOrder order)
             throw;
         }
         m_current = -1;
+        m_readFailed = false;
         endResetModel();
         if (!locate(id))
             setCurrentRow(m_ids.empty() ? -1 : 0);

@@ -1,5 +1,6 @@
 #include "RegisterFixture.h"
 #include "station/patients/AddPatientPage.h"
+#include "station/patients/FindDialog.h"
 #include "station/patients/PatientGrid.h"
 #include "station/patients/PatientListPage.h"
 #include "station/patients/PatientPages.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 namespace {
@@ -156,6 +159,64 @@ TEST_F(PagesTest, DeleteAndShowHandlersSwitchToTheList)
     pages->RzGroup1Items2Click();
     EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
     EXPECT_EQ(ids(), QStringList{"1"});
+}
+
+TEST_F(PagesTest, TheCheckBoxMarksAndEditorsKeepToTheColumns)
+{
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    ASSERT_TRUE(grid);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, PatientTable::Chek));
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->model()->data(grid->model()->index(1, PatientTable::Chek), Qt::CheckStateRole).toInt(),
+              int(Qt::Checked));
+    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Fio));
+    EXPECT_EQ(count("select count(*) from pacient where id=2 and chek=1"), 1);
+
+    QStyleOptionViewItem option;
+    const auto editor = [&](int column) {
+        return std::unique_ptr<QWidget>(
+            grid->itemDelegate()->createEditor(grid->viewport(), option, grid->model()->index(0, column)));
+    };
+    auto name = editor(PatientTable::Fio);
+    auto note = editor(PatientTable::Prim);
+    auto sex = editor(PatientTable::Sex);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(name.get()) && qobject_cast<QLineEdit*>(note.get()));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(name.get())->maxLength(), 100);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(note.get())->maxLength(), 200);
+    ASSERT_TRUE(qobject_cast<QSpinBox*>(sex.get()));
+    EXPECT_EQ(qobject_cast<QSpinBox*>(sex.get())->maximum(), 1);
+}
+
+TEST_F(PagesTest, FindDialogMovesToTheNextMatchingRow)
+{
+    addRow(3, QStringLiteral("Иванова Мария"));
+    reg->patients().refresh();
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    ASSERT_TRUE(grid);
+    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Fio));
+    FindDialog dialog(grid);
+    auto* text = dialog.findChild<QLineEdit*>("FindText");
+    ASSERT_TRUE(text);
+    text->setText(QStringLiteral("ивано"));
+    EXPECT_TRUE(dialog.findNext());
+    EXPECT_EQ(reg->patients().currentId(), 3);
+    EXPECT_FALSE(dialog.findNext());
+    EXPECT_EQ(reg->patients().currentId(), 3);
+}
+
+TEST_F(PagesTest, AFailedReadIsReportedOnceNotForEveryCell)
+{
+    for (int id = 3; id <= 250; ++id)
+        addRow(id, QStringLiteral("Пациент"));
+    reg->patients().refresh();
+    data.closeLocal();
+    dialogs.clear();
+    PatientTable& list = reg->patients();
+    for (int row = 200; row < 210; ++row)
+        EXPECT_FALSE(list.data(list.index(row, PatientTable::Fio)).isValid());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, QStringLiteral("error"));
 }
 
 } // namespace
