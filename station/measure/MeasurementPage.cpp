@@ -1,0 +1,127 @@
+#include "station/measure/MeasurementPage.h"
+
+#include "station/data/DataModule.h"
+#include "station/measure/MeasurementGrid.h"
+#include "station/measure/MeasurementModel.h"
+#include "station/measure/NamedControls.h"
+#include "station/measure/PointGuide.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+MeasurementPage::MeasurementPage(DataModule& data, MeasurementModel& model, QWidget* parent)
+    : QWidget(parent), m_data(data), m_model(model)
+{
+    setObjectName(QStringLiteral("TabSheet3"));
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    left->addWidget(named<QLabel>(this, "Label24", QStringLiteral("Измерения")));
+    m_grid = new MeasurementGrid(model, this);
+    m_grid->keyDown = [this](int key) { GLIzmKeyDown(key); };
+    m_grid->columnEntered = [this] { GLizmColEnter(); };
+    left->addWidget(m_grid);
+
+    auto* probe = new QHBoxLayout;
+    auto* shape = named<QLabel>(this, "Shape1");
+    shape->setFixedSize(24, 24);
+    shape->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0); border-radius: 12px;"));
+    probe->addWidget(shape);
+    auto* prompts = named<QCheckBox>(this, "CheckBox4");
+    prompts->setChecked(true);
+    probe->addWidget(prompts);
+    probe->addWidget(named<QLabel>(this, "Label69", QStringLiteral("Щуп готов для измерений")));
+    probe->addWidget(named<QLabel>(this, "Label68", QStringLiteral("Для номальной роботы USB щупа,")));
+    probe->addWidget(named<QLabel>(this, "Label70"));
+    probe->addWidget(named<QPushButton>(this, "Button3", QStringLiteral("Установить драйвер")));
+    for (const char* name : {"Shape1", "CheckBox4", "Label69", "Label68", "Label70", "Button3"})
+        findChild<QWidget*>(QLatin1String(name))->hide();
+    left->addLayout(probe);
+    layout->addLayout(left, 3);
+
+    auto* right = new QVBoxLayout;
+    m_picture = named<QLabel>(this, "im_I");
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_hint = named<QLabel>(this, "Label64");
+    m_hint->setWordWrap(true);
+    m_left = named<QToolButton>(this, "SpeedButton1", QStringLiteral("Левая рука"));
+    m_right = named<QToolButton>(this, "SpeedButton2", QStringLiteral("Правая рука"));
+    auto* hands = new QButtonGroup(this);
+    for (QToolButton* b : {m_left, m_right}) {
+        b->setCheckable(true);
+        hands->addButton(b);
+    }
+    hands->setExclusive(true);
+    m_left->setChecked(true);
+    connect(m_left, &QToolButton::clicked, this, &MeasurementPage::SpeedButton1Click);
+    connect(m_right, &QToolButton::clicked, this, &MeasurementPage::SpeedButton2Click);
+    auto* handRow = new QHBoxLayout;
+    handRow->addWidget(m_left);
+    handRow->addWidget(m_right);
+    right->addLayout(handRow);
+    right->addWidget(m_picture, 1);
+    right->addWidget(m_hint);
+    m_next = named<QPushButton>(this, "Button6", QStringLiteral("Далее"));
+    right->addWidget(m_next);
+    layout->addLayout(right, 2);
+}
+
+bool MeasurementPage::leftHand() const { return m_left->isChecked(); }
+
+bool MeasurementPage::GLizmColEnter()
+{
+    const auto guide = pointguide::forColumn(m_grid->selectedColumn(), leftHand());
+    if (!guide)
+        return true;
+    const QString file = m_data.path(QStringLiteral("img/") + guide->picture);
+    QPixmap picture;
+    if (!picture.load(file)) {
+        m_data.dialogs().error(QStringLiteral("Cannot open file \"%1\"").arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    m_picture->setPixmap(picture);
+    m_pictureFile = guide->picture;
+    m_hint->setText(m_data.session().u(guide->hint));
+    return true;
+}
+
+void MeasurementPage::advanceOnEnter()
+{
+    const int column = m_grid->selectedColumn();
+    if (m_model.currentId() != 5) {
+        if (m_model.setCurrentRow(m_model.currentRow() + 1))
+            GLizmColEnter();
+        return;
+    }
+    if (column == 14) {
+        m_next->setFocus();
+        return;
+    }
+    if (!m_model.first())
+        return;
+    m_grid->selectColumn(column + 1);
+    GLizmColEnter();
+}
+
+void MeasurementPage::GLIzmKeyDown(int key)
+{
+    if (MeasurementGrid::isEnter(key))
+        advanceOnEnter();
+    else
+        GLizmColEnter();
+}
+
+void MeasurementPage::startAtFirstPoint()
+{
+    if (!m_model.first())
+        return;
+    m_grid->setFocus();
+    m_grid->selectColumn(1);
+    GLizmColEnter();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class CalibrationPage;
+class DataModule;
+class MeasurementModel;
+class MeasurementPage;
+class PatientDataPage;
+class PatientRegister;
+class QWidget;
+class RunPage;
+
+// The testing wizard: pages 1 to 4 of the main window's page set PageControl1 (patient data,
+// calibration, measurement, run) and their handlers. The main window puts the four pages at
+// indices 1 to 4 and tells, through showPage, how to bring a page of PageControl1 to the front.
+class TestingWizard : public QObject {
+    Q_OBJECT
+
+public:
+    enum Page { HomePage = 0, PatientPage = 1, CalibrationPageIndex = 2, MeasurementPageIndex = 3, RunPageIndex = 4 };
+    enum class Start { Started, NoPatients, Refused };
+
+    TestingWizard(DataModule& data, PatientRegister& reg, QWidget* pageParent = nullptr);
+
+    PatientDataPage* patientPage() const { return m_patientPage; }
+    CalibrationPage* calibrationPage() const { return m_calibrationPage; }
+    MeasurementPage* measurementPage() const { return m_measurementPage; }
+    RunPage* runPage() const { return m_runPage; }
+    // The dataset izm of the measurement grid.
+    MeasurementModel& izm() { return *m_izm; }
+
+    // Opens izm on "izmer" or "izmerusb" (the main window's start-up).
+    void openMeasurement(const QString& table);
+    // Starts a test of kind 1 (primary) or 2 (repeat) for the selected patient.
+    Start startTest(int kind);
+
+    // Shows a page of PageControl1 by index.
+    std::function<void(int index)> showPage;
+    // Shows the patient list (index 0 of PageControl2 on the home page).
+    std::function<void()> showPatientList;
+    // USB mode, entering the measurement page: the probe link opens the port and prepares
+    // the page. Without it the page is only prepared for typing.
+    std::function<void()> enterUsbMeasurement;
+    // Completing the measurement page: the probe link closes the port and stops its timer.
+    std::function<void()> closeProbe;
+
+public slots:
+    void RzGroup2Items0Click();
+    void RzGroup2Items1Click();
+    void Button1Click();
+    void Button2Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button11Click();
+
+    void ResetMeasurements();
+    void LoadPreviousReadings();
+    void ConvertUsbReadings();
+
+private:
+    void show(int index);
+    void reopenMeasurement(const QString& table);
+    bool refuseRepeat();
+    void fillPatient();
+    QStringList summary() const;
+    QString text(int n) const;
+
+    DataModule& m_data;
+    PatientRegister& m_register;
+    MeasurementModel* m_izm;
+    PatientDataPage* m_patientPage;
+    CalibrationPage* m_calibrationPage;
+    MeasurementPage* m_measurementPage;
+    RunPage* m_runPage;
+};
