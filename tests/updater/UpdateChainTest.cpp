@@ -94,6 +94,19 @@ TEST(UpdateChain, InstallsConsecutivePackagesUntilOneIsMissing)
     EXPECT_EQ(ccub.toInt("nserv"), 1);
 }
 
+TEST(UpdateChain, InstallModeStartsFromTheFirstPackage)
+{
+    ChainBench bench;
+    ASSERT_TRUE(QFile::remove(bench.folder.file("base/tavrix.ini")));
+    bench.publish(20102, recordVersion(20102));
+
+    UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+    EXPECT_EQ(chain.run(), UpdateChain::Outcome::StationStarted);
+    EXPECT_EQ(bench.applied(), QStringList({"20102"}));
+    EXPECT_EQ(bench.ver(), "20102");
+    EXPECT_TRUE(stationStarted(bench.folder.path()));
+}
+
 TEST(UpdateChain, ScriptFailureStopsWithTheVersionUnchanged)
 {
     ChainBench bench;
