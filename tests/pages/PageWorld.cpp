@@ -16,9 +16,10 @@ void ensureApplication()
     (void)app;
 }
 
+PageWorld::Application::Application() { ensureApplication(); }
+
 PageWorld::PageWorld() : m_data(m_folder.path(), m_dialogs), m_pages(m_data)
 {
-    ensureApplication();
     m_data.openLocal();
     m_central = std::make_unique<CentralDatabase>();
     m_data.setCentralParams(m_central->params());

@@ -17,12 +17,12 @@
 class PageWorld {
 public:
     struct Row {
-        QString nam;
+        QString nam{};
         int grup1 = 0;
         int grup2 = 0;
-        QString kat;
-        QString nval;
-        QString val;
+        QString kat{};
+        QString nval{};
+        QString val{};
         int ex = 100;
         int ey = 200;
         int with = 0;
@@ -54,6 +54,9 @@ public:
     bool produced(const QString& name) const;
 
 private:
+    struct Application {
+        Application();
+    } m_application; // before the charts, which need it
     TestFolder m_folder;
     RecordingDialogs m_dialogs;
     DataModule m_data;

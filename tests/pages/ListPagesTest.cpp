@@ -1,0 +1,66 @@
+// The recommendation lists rec1 and rec2.
+#include "PageWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Row = PageWorld::Row;
+
+void recLayout(PageWorld& w)
+{
+    w.addRow(Row{.nam = "rec1", .grup1 = 0, .grup2 = 1, .kat = "lang", .nval = "rec_title", .ex = 60, .ey = 160, .with = 600});
+    w.addRow(Row{.nam = "rec1", .grup1 = 3, .grup2 = 2, .ex = 60, .ey = 200, .with = 500, .esize = 10});
+    w.addRow(Row{.nam = "rec2", .grup1 = 3, .grup2 = 1, .nval = "vit", .ex = 60, .ey = 200, .esize = 10});
+    w.addRow(Row{.nam = "rec2", .grup1 = 3, .grup2 = 2, .nval = "min", .ex = 60, .ey = 600, .esize = 10});
+}
+
+void addVitamin(PageWorld& w, const QString& name, const QString& description, double val1)
+{
+    w.local(QStringLiteral("insert into vitamin (name_k, opisanie, pitanie, pr_gr, val1) values ('%1', '%2', 'Пища', '%1', %3)")
+                .arg(name, description)
+                .arg(val1));
+}
+
+TEST(ListPages, LineCountsCarryOverFromRec1ToRec2)
+{
+    PageWorld w;
+    recLayout(w);
+    w.writeLang({{"rec_title", "Рекомендации"}});
+    // Above the average 0.45: a row of 3 lines, then one of 2; the row at the average and the
+    // one below it are not listed.
+    w.addDiagnosis(1, "Г1", 0.7, "один\nдва\nтри");
+    w.addDiagnosis(2, "Г2", 0.6, "один\nдва");
+    w.addDiagnosis(3, "Г3", 0.45);
+    w.addDiagnosis(4, "Г4", 0.05);
+    addVitamin(w, "C", "Одна строка", 0.2);
+    addVitamin(w, "D", "Строка", 0.2);
+    addVitamin(w, "E", "Не выбран", 1);
+
+    w.pages().recom();
+
+    // rec1: the first row grows nothing (s = 0), the second grows 24 x 3.
+    EXPECT_EQ(w.output("rec1").height(), w.templ("rec1").height() + 72);
+    // rec2: the first vitamin grows 18 x 2 (the last rec1 row), the second 18 x 1.
+    EXPECT_EQ(w.output("rec2").height(), w.templ("rec2").height() + 36 + 18);
+    EXPECT_EQ(w.output("rec2").width(), w.templ("rec2").width());
+}
+
+TEST(ListPages, EmptyDiagnosisTableGivesAnEmptyList)
+{
+    PageWorld w;
+    recLayout(w);
+    w.pages().recom();
+    EXPECT_EQ(w.output("rec1").height(), w.templ("rec1").height());
+    EXPECT_EQ(w.output("rec2").height(), w.templ("rec2").height());
+}
+
+TEST(ListPages, CompanyTextOnRecommendationPagesFails)
+{
+    PageWorld w;
+    w.addRow(Row{.nam = "rec1", .grup1 = 0, .kat = "dan", .nval = "name"});
+    EXPECT_ANY_THROW(w.pages().recom());
+    EXPECT_FALSE(w.produced("rec1"));
+}
+
+} // namespace
