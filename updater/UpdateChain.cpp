@@ -31,6 +31,8 @@ UpdateChain::UpdateChain(QString programFolder, const UpdaterTexts& texts, Updat
 UpdateChain::~UpdateChain() = default;
 
 QString UpdateChain::path(const QString& relative) const { return m_folder + QLatin1Char('/') + relative; }
+QString UpdateChain::settingsPath() const { return path(QStringLiteral("base/tavrix.ini")); }
+QString UpdateChain::packagePath() const { return path(QStringLiteral("upd/up.zip")); }
 
 bool UpdateChain::startStation(const QString& programFolder)
 {
@@ -99,34 +101,31 @@ UpdateChain::Source UpdateChain::packageSource()
     return source;
 }
 
-bool UpdateChain::pass(const Source& source, Outcome* outcome)
+bool UpdateChain::nextVersion(QString* version)
 {
-    const QString settings = path(QStringLiteral("base/tavrix.ini"));
-    QString version = ini::readString(settings, QStringLiteral("Options"), QStringLiteral("ver"), QStringLiteral("20101"));
-    m_view.showVersion(version);
+    *version = ini::readString(settingsPath(), QStringLiteral("Options"), QStringLiteral("ver"), QStringLiteral("20101"));
+    m_view.showVersion(*version);
     m_view.showStatus(m_texts.status(2));
-    if (version != kInstal) {
-        bool ok = false;
-        const qint64 number = version.toLongLong(&ok);
-        if (!ok) {
-            m_dialogs.error(QStringLiteral("'%1' is not a valid integer value").arg(version));
-            return false;
-        }
-        version = QString::number(number + 1);
-    }
-    m_view.showProgress(0);
-    if (!checkSiteReachable(source.site)) {
-        m_dialogs.information(m_texts.status(9) + kCrLf + m_texts.status(10));
-        m_view.showProgress(0);
+    if (*version == kInstal)
+        return true;
+    bool ok = false;
+    const qint64 number = version->toLongLong(&ok);
+    if (!ok) {
+        m_dialogs.error(QStringLiteral("'%1' is not a valid integer value").arg(*version));
         return false;
     }
+    *version = QString::number(number + 1);
+    return true;
+}
 
+QString UpdateChain::download(const Source& source, const QString& version)
+{
     m_view.showStatus(m_texts.status(3));
     folderops::deleteFolder(path(QStringLiteral("upd")), false, m_texts.status(1));
     // A folder lost by hand would otherwise end every chain before its first package.
     folderops::createFolder(path(QStringLiteral("upd")));
     FtpRequest request = source.ftp;
-    request.localPath = path(QStringLiteral("upd/up.zip"));
+    request.localPath = packagePath();
     request.remoteFile = version + QStringLiteral(".zip");
     FtpProgress progress;
     progress.block = [this](qint64 received, qint64 size) {
@@ -134,7 +133,33 @@ bool UpdateChain::pass(const Source& source, Outcome* outcome)
         m_view.showStatus(progressLine(received, size));
     };
     progress.idle = [this] { m_view.keepResponsive(); };
-    const QString error = ftpDownload(request, progress);
+    return ftpDownload(request, progress);
+}
+
+int UpdateChain::install()
+{
+    QString zipError;
+    if (!zip::extractAll(packagePath(), path(QStringLiteral("upd")), &zipError)) {
+        // A package that cannot be unpacked is a failed pass, so it is fetched again next time.
+        UpdateLog(path(QStringLiteral("Jupdate.ini"))).write(QStringLiteral("ExtrZip"), zipError);
+        return 1;
+    }
+    return UpdateScript(m_folder, *m_local, m_texts, m_view).run();
+}
+
+bool UpdateChain::pass(const Source& source, Outcome* outcome)
+{
+    QString version;
+    if (!nextVersion(&version))
+        return false;
+    m_view.showProgress(0);
+    if (!checkSiteReachable(source.site)) {
+        m_dialogs.information(m_texts.status(9) + kCrLf + m_texts.status(10));
+        m_view.showProgress(0);
+        return false;
+    }
+
+    const QString error = download(source, version);
     if (error.size() > 5) {
         UpdateLog(path(QStringLiteral("Jupdate.ini"))).write(QString(), error);
         m_view.showStatus(m_texts.status(5));
@@ -142,20 +167,12 @@ bool UpdateChain::pass(const Source& source, Outcome* outcome)
         *outcome = endWithStation();
         return false;
     }
-    if (!QFileInfo::exists(request.localPath)) {
+    if (!QFileInfo::exists(packagePath())) {
         *outcome = endWithStation();
         return false;
     }
 
-    QString zipError;
-    int status = 0;
-    if (zip::extractAll(request.localPath, path(QStringLiteral("upd")), &zipError)) {
-        status = UpdateScript(m_folder, *m_local, m_texts, m_view).run();
-    } else {
-        // A package that cannot be unpacked is a failed pass, so it is fetched again next time.
-        UpdateLog(path(QStringLiteral("Jupdate.ini"))).write(QStringLiteral("ExtrZip"), zipError);
-        status = 1;
-    }
+    const int status = install();
     m_view.showProgress(0);
     if (status == 1) {
         *outcome = failedPass();
@@ -167,8 +184,8 @@ bool UpdateChain::pass(const Source& source, Outcome* outcome)
         return false;
     }
     // Without the new number the next pass would install the same package again, for ever.
-    if (!ini::writeString(settings, QStringLiteral("Options"), QStringLiteral("ver"), version)) {
-        m_dialogs.error(QStringLiteral("Cannot write %1").arg(settings));
+    if (!ini::writeString(settingsPath(), QStringLiteral("Options"), QStringLiteral("ver"), version)) {
+        m_dialogs.error(QStringLiteral("Cannot write %1").arg(settingsPath()));
         return false;
     }
     return true;

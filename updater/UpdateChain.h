@@ -49,9 +49,17 @@ private:
     Source packageSource();
     // One pass; true when it installed a package and the next one should follow.
     bool pass(const Source& source, Outcome* outcome);
+    // The version this pass asks for; false after a version text that is no number.
+    bool nextVersion(QString* version);
+    // Empties upd/ and fetches the package into upd/up.zip; the download's error text.
+    QString download(const Source& source, const QString& version);
+    // Unpacks the package and runs its script; the pass status (1 failed).
+    int install();
     Outcome endWithStation();
     Outcome failedPass();
     QString path(const QString& relative) const;
+    QString settingsPath() const;
+    QString packagePath() const;
 
     QString m_folder;
     const UpdaterTexts& m_texts;
