@@ -1,0 +1,108 @@
+// The ranked-selection product pages cent_region and delt_treyd.
+#include "PageWorld.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Row = PageWorld::Row;
+
+IniDocument results(const std::map<QString, QString>& values, const QString& section)
+{
+    IniDocument ini;
+    for (const auto& [key, value] : values)
+        ini.writeString(section, key, value);
+    return ini;
+}
+
+TEST(RankedPages, CentreIdsFromTheSpineSections)
+{
+    struct Case {
+        std::map<QString, QString> spine;
+        QString pol;
+        QString pr1;
+        QString ids;
+    };
+    const Case cases[] = {
+        {{}, "0", "0", "7,2,6,5,3"},
+        {{}, "1", "0", "7,2,6,5,4"},
+        {{}, "0", "", "7,2,6,5,3,1"},
+        {{{"sv3", "40"}}, "0", "12/100", "7,1"},
+        {{{"sv3", "40"}, {"sv24", "40"}}, "1", "0", "7,4"},
+        {{{"sv9", "10"}, {"sv13", "30"}, {"sv14", "30"}}, "0", "0/100", "6,5"},
+    };
+    for (const Case& c : cases) {
+        IniDocument ini = results(c.spine, "pozvon");
+        ini.writeString("osn", "pol", c.pol);
+        ini.writeString("parazit", "pr1", c.pr1);
+        EXPECT_EQ(pagerules::centreIds(ini), c.ids);
+    }
+}
+
+TEST(RankedPages, DeltaIdsFromTheDiseaseGroups)
+{
+    struct Case {
+        std::map<QString, QString> groups;
+        QString pol;
+        QString ids;
+    };
+    const Case cases[] = {
+        {{{"v2", "0.5"}}, "1", "2"},
+        {{{"v2", "0.5"}}, "0", "3"},
+        {{}, "0", "1,3,4,5,6,9,7,8,10"},
+        {{}, "1", "1,2,4,5,6,9,7,8,10"},
+        {{{"v6", "0.3"}, {"v9", "0.3"}, {"v0", "0.9"}}, "0", "9,10"},
+        {{{"v10", "0.7"}, {"v1", "0.5"}}, "0", ""},
+    };
+    for (const Case& c : cases) {
+        IniDocument ini = results(c.groups, "Gr_bol");
+        ini.writeString("osn", "pol", c.pol);
+        EXPECT_EQ(pagerules::deltaIds(ini), c.ids);
+    }
+}
+
+TEST(RankedPages, BirthdayKeyIsMonthThenDay)
+{
+    EXPECT_EQ(pagerules::birthdayKey("15.03.1980"), "0315");
+    EXPECT_EQ(pagerules::birthdayKey("1"), "1");
+    EXPECT_EQ(pagerules::birthdayKey(""), "");
+}
+
+TEST(RankedPages, CentreRegionDrawsEntriesAndTheBirthdayEntry)
+{
+    PageWorld w;
+    w.addRow(Row{.nam = "centr", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 200, .with = 1000});
+    w.addRow(Row{.nam = "centr", .grup1 = 4, .grup2 = 2, .ex = 60, .ey = 1200, .with = 1000});
+    w.addRow(Row{.nam = "centr", .grup1 = 0, .grup2 = 3, .kat = "dan", .nval = "name", .ex = 60, .ey = 160, .with = 500});
+    w.central().run("insert into komp_str (id_komp, lang, name) values (33, 'ru', 'Центр')");
+    w.central().run("insert into sp_comp_cr (id, name, st1, st2, st3, st4) values "
+                    "(7, 'Шейный отдел', 'строка', '', '', ''), (1, 'Паразиты', 'одна', '\nвторая', '', '')");
+    w.central().run("insert into sv_tree (per, id_tree) values ('0315', 4)");
+    w.central().run("insert into sp_tree_cr (id, name, st1, st2, st3, st4) values (4, 'Дерево', 'Текст', '', '', '')");
+    w.writeResults({{"pozvon", {{"sv3", "40"}}}, {"osn", {{"dat_r", "15.03.1980"}}}});
+    w.pages().cent_region();
+    // Entry 7: 20 x 1; entry 1: 20 x 1 (n after entry 7's one-line text), its text has 2 lines;
+    // the birthday entry grows by 20 x 2.
+    EXPECT_EQ(w.output("nazn1").height(), w.templ("centr").height() + 20 + 20 + 40);
+    QFile trace("errorc.txt");
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    EXPECT_EQ(trace.readAll(), "select * from sv_tree where per='0315'");
+}
+
+TEST(RankedPages, DeltaTradeWithoutIdsDrawsNoEntries)
+{
+    PageWorld w;
+    w.addRow(Row{.nam = "delt", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 200, .with = 1000});
+    w.central().run("insert into sp_comp_dt (id, name, st1, st2, st3) values (2, 'Вторая', 'а', 'б', 'текст'), (3, 'Третья', '', '', '')");
+    w.writeResults({{"Gr_bol", {{"v10", "0.9"}}}});
+    w.pages().delt_treyd();
+    const QImage empty = w.output("nazn1");
+    EXPECT_EQ(empty, w.templ("delt_treyd")) << "nothing drawn, page saved";
+    w.writeResults({{"Gr_bol", {{"v2", "0.9"}}}, {"osn", {{"pol", "1"}}}});
+    w.pages().delt_treyd();
+    EXPECT_EQ(w.output("nazn1").size(), w.templ("delt_treyd").size()) << "this page never grows";
+    EXPECT_NE(w.output("nazn1"), empty);
+}
+
+} // namespace

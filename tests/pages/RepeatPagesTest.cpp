@@ -1,0 +1,87 @@
+// The repeat-test pages slex and snazn.
+#include "PageWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Row = PageWorld::Row;
+
+IniDocument readings(const QStringList& values, double mean, const std::map<QString, QString>& flags = {})
+{
+    IniDocument ini;
+    for (int r = 0; r < values.size(); ++r)
+        ini.writeString("izm", "A" + QString::number(r + 1), values[r]);
+    ini.writeString("osn", "sred", QString::number(mean));
+    for (const auto& [key, value] : flags)
+        ini.writeString("izm", key, value);
+    return ini;
+}
+
+TEST(RepeatPages, ComparisonTextsAndOverrides)
+{
+    struct Case {
+        QStringList earlier;
+        QStringList current;
+        std::map<QString, QString> flags;
+        QString nval;
+        QString key;
+    };
+    const QStringList e = {"12", "14", "15", "16", "18"};
+    const QStringList high = {"50", "50", "50", "50", "50"};
+    const Case cases[] = {
+        {e, {"10", "14", "15", "16", "18"}, {}, "slex12", "slex12"},
+        {e, {"13", "14", "15", "16", "18"}, {}, "slex12", "slex13"},
+        {e, e, {}, "slex12", "slex13"},
+        {high, high, {}, "slex12", "slex13"},
+        {{"12.5", "14", "15", "16", "18"}, {"10", "14", "15", "16", "18"}, {}, "slex12", "slex13"},
+        {e, {"10", "14", "15", "16", "18"}, {{"org1", "1"}}, "slex8", "slex66"},
+        {e, {"10", "14", "15", "16", "18"}, {{"org1", "1"}}, "slex12", "slex12"},
+        {e, e, {{"org3", "1"}}, "slex24", "slex67"},
+        {e, e, {{"org2", "1"}}, "slex 24", "slex25"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pagerules::comparisonKey(readings(c.earlier, 15), readings(c.current, 15, c.flags), " A ", c.nval), c.key)
+            << c.nval.toStdString() << " " << c.current.join(',').toStdString();
+    EXPECT_DOUBLE_EQ(pagerules::smallestDeviation(readings(e, 15), "A"), -3);
+    EXPECT_ANY_THROW(pagerules::comparisonKey(IniDocument(), IniDocument(), "A", "slexx"));
+}
+
+TEST(RepeatPages, ComparisonPageWithChartsFromBothTests)
+{
+    PageWorld w;
+    w.writeLang({{"slex12", "Стало лучше"}, {"slex13", "Без изменений"}, {"lex63", "Стресс"}, {"lex64", "Покой"}});
+    w.addRow(Row{.nam = "slex", .kat = "gr_pz1", .ex = 100, .ey = 200});
+    w.addRow(Row{.nam = "slex", .kat = "gr_pz2", .ex = 300, .ey = 200});
+    w.addRow(Row{.nam = "slex", .kat = "gr_stres2", .ex = 500, .ey = 200});
+    w.addRow(Row{.nam = "slex", .grup1 = 1, .nval = "slex12", .val = "A", .ex = 100, .ey = 500, .with = 400});
+    w.addRow(Row{.nam = "slex", .grup1 = 0, .kat = "osn", .nval = "fio", .val = "1", .ex = 100, .ey = 160});
+    w.writeResults({{"ra", {{"pz", "30"}}}, {"osn", {{"fio", "Прежний"}}}}, "base/sdate.ini");
+    w.writeResults({{"ra", {{"pz", "12.5"}}}, {"Gr_stres", {{"st1", "3"}, {"st2", "4"}}}});
+    w.pages().sec_lex();
+    EXPECT_EQ(w.output("slex").size(), w.templ("slex").size());
+}
+
+TEST(RepeatPages, SnaznachListsFromTheAverageInclusively)
+{
+    PageWorld w;
+    w.central().run("insert into komp2_str (id_komp, lang, name) values (34, 'ru', 'Дельта')");
+    w.addRow(Row{.nam = "snazn", .grup2 = 1, .kat = "gr_izm1", .ex = 60, .ey = 160});
+    w.addRow(Row{.nam = "snazn", .grup2 = 2, .kat = "gr_izm2", .ex = 620, .ey = 160});
+    w.addRow(Row{.nam = "snazn", .grup1 = 3, .grup2 = 3, .ex = 60, .ey = 400, .with = 300});
+    w.addRow(Row{.nam = "snazn", .grup1 = 5, .grup2 = 4, .ex = 900, .ey = 420});
+    w.addRow(Row{.nam = "snazn", .grup2 = 5, .kat = "tab1", .ex = 60, .ey = 420});
+    w.addRow(Row{.nam = "snazn", .grup1 = 0, .grup2 = 6, .kat = "dan", .nval = "name", .ex = 60, .ey = 380});
+    w.addDiagnosis(1, "Г", 0.2, "д", "первый");
+    w.addDiagnosis(1, "Г", 0.4, "д", "второй продукт с очень длинным названием, которое переносится");
+    w.addDiagnosis(1, "Г", 0.6, "д", "третий");
+    w.writeResults({{"parazit", {{"pr1", "20/100"}, {"n_paraz", "Антипаразит"}}}});
+    w.pages().Snaznach(34);
+    // 0.4 and 0.6 are at or above the average 0.4, plus the parasite line: 3 x 18.
+    EXPECT_EQ(w.output("snazn").height(), w.templ("snazn").height() + 54);
+    w.local("delete from temp_d");
+    w.pages().Snaznach(34);
+    EXPECT_EQ(w.output("snazn").height(), w.templ("snazn").height() + 18) << "an empty table lists nothing";
+}
+
+} // namespace
