@@ -35,6 +35,19 @@ private:
     UpdaterView& m_view;
 };
 
+// A script made on Windows may be in its code page rather than in UTF-8 or UTF-16.
+IniDocument loadScript(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return IniDocument();
+    const QByteArray bytes = file.readAll();
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (marked || QByteArrayView(bytes).isValidUtf8())
+        return IniDocument::fromBytes(bytes);
+    return IniDocument::fromBytes(codepage::fromCp1251(bytes).toUtf8());
+}
+
 } // namespace
 
 QString sqlFileText(const QByteArray& bytes)
@@ -91,7 +104,7 @@ int UpdateScript::run()
     const QString scriptPath = m_upd + QStringLiteral("/update.ini");
     if (!QFileInfo::exists(scriptPath))
         return 0;
-    m_script = IniDocument::load(scriptPath);
+    m_script = loadScript(scriptPath);
     m_status = 0;
     m_lastDeleteError.clear();
     m_view.showStatus(m_texts.status(11));

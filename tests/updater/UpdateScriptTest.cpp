@@ -188,6 +188,15 @@ TEST(UpdateScript, EachStatementGetsAFreshUtf8Connection)
     EXPECT_EQ(bench.scalar("select length(t) from c where id = 0"), "3000");
 }
 
+TEST(UpdateScript, ScriptInTheWindowsCodePage)
+{
+    ScriptBench bench;
+    const QByteArray script = "[Exec_sql]\nkol=2\ns1=create table w (v varchar(20))\ns2=insert into w values ('"
+        + codepage::toCp1251("Ковш") + "')\n";
+    EXPECT_EQ(bench.run(script), 0);
+    EXPECT_EQ(bench.scalar("select v from w"), "Ковш");
+}
+
 TEST(UpdateScript, PathsStayInsideTheProgramFolder)
 {
     ScriptBench bench;
