@@ -1,0 +1,233 @@
+#include "WizardFixture.h"
+#include "common/ZipArchive.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class UsbWizardTest : public WizardTest {
+protected:
+    UsbWizardTest() : WizardTest(1) {}
+};
+
+class StartTest : public WizardTest {
+protected:
+    // Patient 1 (a man) with two stored tests, patient 2 (a woman) without any.
+    StartTest()
+    {
+        addPatient(1, QStringLiteral("Иванов Иван"), 1, "1970-05-06");
+        addPatient(2, QStringLiteral("Петрова Анна"), 0, "1985-11-23");
+        addTest(1, "2024-03-01 09:00:00", "old.zip", 3);
+        addTest(1, "2024-04-01 09:00:00", "new.zip", 7);
+        openRegister();
+    }
+
+    void makeArchive(const QString& name, const QByteArray& results)
+    {
+        folder.write("src/date.ini", results);
+        QString error;
+        ASSERT_TRUE(zip::create(data.path("arh/" + name), {folder.file("src/date.ini")}, &error)) << error.toStdString();
+    }
+
+    QString label(const char* name) { return find<QLabel>(name)->text(); }
+    double firstReading() { return stored("izmer")[0][0]; }
+};
+
+TEST_F(StartTest, EmptyRegisterShowsThePatientList)
+{
+    data.local().execute("delete from pacient");
+    openRegister();
+    pageControl1.setCurrentIndex(0);
+    for (int kind : {1, 2}) {
+        patientListShown = false;
+        EXPECT_EQ(wizard->startTest(kind), TestingWizard::Start::NoPatients);
+        EXPECT_TRUE(patientListShown);
+        EXPECT_EQ(pageControl1.currentIndex(), 0);
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+// pr_sb 0 starts from zeros; pr_sb 1 keeps the table, or takes the selected earlier test's
+// readings for a patient who has one.
+TEST_F(StartTest, PrimaryStartByRunMarker)
+{
+    struct Case {
+        int marker;
+        int patient;
+        double expected;
+    };
+    const Case cases[] = {{0, 1, 0}, {0, 2, 0}, {1, 1, 3}, {1, 2, 99}};
+    for (const Case& c : cases) {
+        fill("izmer", 99);
+        wizard->izm().reopen();
+        setRunMarker(c.marker);
+        ASSERT_TRUE(reg->patients().locate(c.patient));
+        if (c.patient == 1)
+            reg->history().setCurrentRow(1); // the older test, not the latest
+        EXPECT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
+        EXPECT_EQ(firstReading(), c.expected) << c.marker << " " << c.patient;
+        EXPECT_EQ(wizard->izm().value(0, 1), c.expected);
+        EXPECT_EQ(data.session().testKind, 1);
+        EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+        EXPECT_EQ(label("LID"), QString::number(c.patient));
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(StartTest, OrganListsPresetBySex)
+{
+    struct Case {
+        int patient;
+        QString name, birth, sex;
+        int index[4];
+        bool enabled[4];
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("Иванов Иван"), "06.05.1970", "U63", {0, 2, 2, 0}, {true, false, false, true}},
+        {2, QStringLiteral("Петрова Анна"), "23.11.1985", "U62", {0, 0, 0, 2}, {true, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        // Answers of an earlier start must not survive.
+        for (int i = 1; i <= 4; ++i)
+            find<QComboBox>(QStringLiteral("ComboBox%1").arg(i).toLatin1().constData())->setCurrentIndex(1);
+        find<QLineEdit>("Edit2")->setText("old");
+        ASSERT_TRUE(reg->patients().locate(c.patient));
+        ASSERT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
+        EXPECT_EQ(label("Lfio"), c.name);
+        EXPECT_EQ(label("Ldat_r"), c.birth);
+        EXPECT_EQ(label("Lsex"), c.sex);
+        EXPECT_TRUE(find<QLineEdit>("Edit2")->text().isEmpty());
+        for (int i = 0; i < 4; ++i) {
+            auto* box = find<QComboBox>(QStringLiteral("ComboBox%1").arg(i + 1).toLatin1().constData());
+            EXPECT_EQ(box->currentIndex(), c.index[i]) << c.patient << " list " << i + 1;
+            EXPECT_EQ(box->isEnabled(), c.enabled[i]) << c.patient << " list " << i + 1;
+        }
+    }
+    EXPECT_EQ(find<QComboBox>("ComboBox2")->currentText(), QStringLiteral("---"));
+    EXPECT_EQ(find<QComboBox>("ComboBox4")->currentText(), QStringLiteral("Не удалёна"));
+}
+
+TEST_F(StartTest, RepeatRefusals)
+{
+    makeArchive("new.zip", "[osn]\n");
+    struct Case {
+        int patient;
+        int historyRow;
+        QString message;
+    };
+    const Case cases[] = {
+        {2, -1, "U66\r\nU65"},
+        // The selected earlier test has no archive although the latest has one.
+        {1, 1, "U66\r\nU67\r\nU64"},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        setRunMarker(0);
+        fill("izmer", 9);
+        ASSERT_TRUE(reg->patients().locate(c.patient));
+        if (c.historyRow >= 0)
+            reg->history().setCurrentRow(c.historyRow);
+        find<QLabel>("Lfio")->setText("earlier patient");
+        pageControl1.setCurrentIndex(0);
+        EXPECT_EQ(wizard->startTest(2), TestingWizard::Start::Refused);
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_EQ(pageControl1.currentIndex(), 0);
+        // The reset ran first.
+        EXPECT_EQ(firstReading(), 0);
+        EXPECT_TRUE(label("Lfio").isEmpty());
+        EXPECT_FALSE(QFile::exists(data.path("base/sdate.ini")));
+    }
+}
+
+TEST_F(StartTest, RepeatTakesTheEarlierResultsAndNeverItsReadings)
+{
+    makeArchive("new.zip", "[osn]\ngalob=new\n");
+    makeArchive("old.zip", "[osn]\ngalob=old\n");
+    folder.write("base/sdate.ini", "stale");
+    for (int marker : {0, 1}) {
+        setRunMarker(marker);
+        fill("izmer", 11);
+        ASSERT_TRUE(reg->patients().locate(1));
+        reg->history().setCurrentRow(1);
+        EXPECT_EQ(wizard->startTest(2), TestingWizard::Start::Started);
+        EXPECT_EQ(folder.read("base/sdate.ini"), "[osn]\ngalob=old\n");
+        EXPECT_EQ(firstReading(), marker == 0 ? 0 : 11);
+        EXPECT_EQ(data.session().testKind, 2);
+        EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(StartTest, RepeatWithoutResultsInTheArchiveIsRefusedWithTheReason)
+{
+    folder.write("src/other.txt", "x");
+    QString error;
+    ASSERT_TRUE(zip::create(data.path("arh/new.zip"), {folder.file("src/other.txt")}, &error));
+    ASSERT_TRUE(reg->patients().locate(1));
+    EXPECT_EQ(wizard->startTest(2), TestingWizard::Start::Refused);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, "error");
+    EXPECT_FALSE(QFile::exists(data.path("base/sdate.ini")));
+}
+
+TEST_F(StartTest, PatientPageChecksInOrder)
+{
+    pageControl1.setCurrentIndex(TestingWizard::PatientPage);
+    find<QPushButton>("Button1")->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{"U22"});
+
+    ASSERT_TRUE(reg->patients().locate(1));
+    ASSERT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
+    dialogs.clear();
+    find<QPushButton>("Button1")->click();
+    find<QComboBox>("ComboBox1")->setCurrentIndex(1);
+    find<QPushButton>("Button1")->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{"U23", "U23"}));
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+
+    find<QComboBox>("ComboBox4")->setCurrentIndex(2);
+    dialogs.clear();
+    dialogs.answerNext(false);
+    find<QPushButton>("Button1")->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{"U24"});
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+
+    dialogs.answerNext(true);
+    find<QPushButton>("Button1")->click();
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::CalibrationPageIndex);
+
+    find<QPushButton>("Button5")->click();
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+    find<QLineEdit>("Edit2")->setText(QStringLiteral("головная боль"));
+    dialogs.clear();
+    find<QPushButton>("Button1")->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::CalibrationPageIndex);
+    find<QPushButton>("Button2")->click();
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::HomePage);
+}
+
+TEST_F(UsbWizardTest, UsbModeNeverShowsTheCalibrationPage)
+{
+    addPatient(1, QStringLiteral("Иванов Иван"), 1);
+    openRegister();
+    fill("izmerusb", 640);
+    setRunMarker(0);
+    bool probeEntered = false;
+    wizard->enterUsbMeasurement = [&] { probeEntered = true; };
+    ASSERT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
+    EXPECT_EQ(stored("izmerusb")[0][0], 0);
+    find<QComboBox>("ComboBox1")->setCurrentIndex(2);
+    find<QComboBox>("ComboBox4")->setCurrentIndex(1);
+    find<QLineEdit>("Edit2")->setText("x");
+    find<QPushButton>("Button1")->click();
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex);
+    EXPECT_TRUE(probeEntered);
+    EXPECT_EQ(wizard->izm().table(), "izmerusb");
+}
+
+} // namespace
