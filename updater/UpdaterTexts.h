@@ -24,8 +24,9 @@ public:
     bool fileFound() const { return m_fileFound; }
     // A status text, empty when not loaded or outside 1..20.
     QString status(int number) const;
-    // The value of key upN, or nothing when the file or the key is missing.
+    // True when the language's section holds the key upN.
     bool hasCaption(int number) const;
+    // The value of upN, or def when the file or the key is missing.
     QString caption(int number, const QString& def) const;
 
 private:
