@@ -76,7 +76,7 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
 QString LoginAttempt::loginStatement(const QString& user, const QString& password)
 {
     return QStringLiteral("select * from posred\r\n where priz_ot=1 and user=\r\n ") + sql::text(user)
-           + QStringLiteral("\r\n and pasword=") + sql::text(cipher::encipherText(password));
+           + QStringLiteral("\r\n and pasword=BINARY ") + sql::text(cipher::encipherText(password));
 }
 
 QString LoginAttempt::executableDate(const QString& executable)

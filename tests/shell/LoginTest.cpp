@@ -33,8 +33,7 @@ protected:
     void typeAndPressOk(const QString& user, const QString& password)
     {
         control<QLineEdit>("Edit1")->setText(user);
-        control<QLineEdit>("Password")->clear();
-        QTest::keyClicks(control<QLineEdit>("Password"), password);
+        control<QLineEdit>("Password")->setText(password);
         QTest::mouseClick(control<QPushButton>("OKBtn"), Qt::LeftButton);
     }
 

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <QThread>
 
 namespace {
 
@@ -148,10 +147,15 @@ class FirstStation {
 public:
     explicit FirstStation(const QString& lockPath)
     {
-        m_process.start("flock", {"-x", lockPath, "sleep", "300"});
+        m_process.start("python3", {"-c",
+                                    "import fcntl, sys, time\n"
+                                    "f = open(sys.argv[1], 'w')\n"
+                                    "fcntl.flock(f, fcntl.LOCK_EX)\n"
+                                    "print('held', flush=True)\n"
+                                    "time.sleep(300)\n",
+                                    lockPath});
         EXPECT_TRUE(m_process.waitForStarted());
-        for (int i = 0; i < 200 && !heldBySomeoneElse(lockPath); ++i)
-            QThread::msleep(25);
+        EXPECT_TRUE(m_process.waitForReadyRead(10000));
     }
     ~FirstStation()
     {
