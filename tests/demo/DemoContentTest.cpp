@@ -8,6 +8,8 @@
 #include "station/data/DataModule.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,26 @@ QStringList loadReportingWarnings(db::Connection& c)
                             + statement.left(80);
     }
     return warnings;
+}
+
+// The generator is deterministic: a fresh run writes exactly the file the build made.
+TEST(DemoGenerator, WritesTheSameContentEveryTime)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("demo.sql"));
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(ZENTOR_SOURCE_DIR "/assets/central/demo/generate.py"), fresh});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QFile a(fresh);
+    QFile b(kDemoSql);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray content = a.readAll();
+    EXPECT_GT(content.size(), 100000);
+    EXPECT_TRUE(content == b.readAll());
+    EXPECT_FALSE(content.contains('\\'));
 }
 
 // The station's central side needs the embedded server of the process to be running.

@@ -11,6 +11,7 @@ import os
 import random
 import sys
 
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import companies  # noqa: E402
@@ -141,16 +142,16 @@ class Rule:
 
 def make_clauses(rule, rng):
     """Rank conditions over the readings of the group's points; each kind matches a random test
-    with a probability of roughly 0.1 to 0.2, so a test finds two or three dozen diagnoses."""
+    with a probability of 0.03 to 0.2, so a test finds about twenty diagnoses."""
     points = kb.GROUPS[rule.group][0]
-    kind = rng.choice(["single", "pair", "top_bottom", "three"])
+    kind = rng.choice(["single", "pair", "pair", "top_bottom", "three"])
     p, q = rng.sample(points, 2) if len(points) > 1 else (points[0], points[0])
     r1, r2, r3 = rng.randint(1, 5), rng.randint(1, 5), rng.randint(1, 5)
     if kind == "single":
         rule.max_clauses = [([vvod_id(p, r1)], 1)]
         rule.kol = 1
     elif kind == "pair":
-        rule.max_clauses = [([vvod_id(p, r1)], 2), ([vvod_id(q, r2)], 1)]
+        rule.max_clauses = [([vvod_id(p, r1)], 1), ([vvod_id(q, r2)], 1)]
         rule.kol = 2
     elif kind == "top_bottom":
         rule.max_clauses = [([vvod_id(p, r1)], 2)]
@@ -158,7 +159,7 @@ def make_clauses(rule, rng):
         rule.kol = 2
     else:
         third = rng.choice(points)
-        rule.max_clauses = [([vvod_id(p, r1)], 2), ([vvod_id(q, r2)], 3)]
+        rule.max_clauses = [([vvod_id(p, r1)], 1), ([vvod_id(q, r2)], 2)]
         rule.min_clauses = [([vvod_id(third, r3)], 4)]
         rule.kol = len({vvod_id(p, r1), vvod_id(q, r2), vvod_id(third, r3)})
         if rule.kol < 3:
@@ -272,7 +273,17 @@ def spine_minerals_vitamins(script, rules, rng):
     script.insert("sp_vitamin", ["id", "sp"], rows)
     for lang, col in (("ru", 2), ("en", 3)):
         script.insert("sp_vitamin_name_" + lang, ["id", "vitamin", "name", "pitanie", "opisanie", "pr_gr", "name_koral"],
-                      [(v[0], *v[col]) for v in kb.VITAMINS])
+                      [(v[0], *vitamin_texts(v[col])) for v in kb.VITAMINS])
+
+
+def vitamin_texts(texts):
+    """The product column of the vitamin list is narrow: its name loses the chemical name in
+    brackets, which opens the description instead."""
+    short, name, food, description, group, product = texts
+    if "(" in name:
+        name, chemical = name[:-1].split(" (", 1)
+        description = chemical[0].upper() + chemical[1:] + ". " + description
+    return short, name, food, description, group, product
 
 
 def parasites_recommendations(script, rules, rng):

@@ -486,12 +486,12 @@ VITAMINS = [
      ("N", "Vitamin N (lipoic acid)", "Spinach, broccoli, beef, offal",
       "Improves carbohydrate metabolism and protects the liver.",
       "Antioxidants", "Alpha-Lipoic Acid")),
-    (18, ["H", "UPR", "G"], ("Q10", "Коэнзим Q10", "Говядина, сельдь, арахис, шпинат",
-                             "Поддерживает энергию клеток и работу сердечной мышцы.",
-                             "Антиоксиданты", "Коэнзим Q10 Кардио"),
-     ("Q10", "Coenzyme Q10", "Beef, herring, peanuts, spinach",
-      "Supports cell energy and the work of the heart muscle.",
-      "Antioxidants", "Coenzyme Q10 Cardio")),
+    (18, ["H", "UPR", "G"], ("P", "Витамин P (рутин)", "Цитрусовые, гречка, черноплодная рябина, шиповник, зелёный чай",
+                             "Укрепляет стенки капилляров и усиливает действие витамина C.",
+                             "Антиоксиданты", "Аскорутин Плюс"),
+     ("P", "Vitamin P (rutin)", "Citrus fruit, buckwheat, chokeberries, rose hips, green tea",
+      "Strengthens the capillary walls and enhances the effect of vitamin C.",
+      "Antioxidants", "Ascorutin Plus")),
 ]
 
 PARASITES = [

@@ -5,7 +5,6 @@ header band down to y = 110 that carries the page title, table heads at y = 120 
 pages, the footer from y = 1694. Pages that list diagnoses or products grow downward as the
 lists need; items after a list are placed relative to its end by the page itself."""
 
-import configparser
 import os
 
 LEFT = 60
@@ -61,10 +60,10 @@ class Page:
     def operator(self, y, val=""):
         self.label("rp_operator", LEFT, y, size=11, color=GREY, val=val)
         self.text("osn", "fiop", LEFT + 110, y, size=11, val=val)
-        self.label("rp_phone", 560, y, size=11, color=GREY, val=val)
-        self.text("osn", "tel1", 650, y, size=11, val=val)
-        self.label("rp_email", 850, y, size=11, color=GREY, val=val)
-        self.text("osn", "email", 920, y, size=11, val=val)
+        self.label("rp_phone", 600, y, size=11, color=GREY, val=val)
+        self.text("osn", "tel1", 680, y, size=11, val=val)
+        self.label("rp_email", 900, y, size=11, color=GREY, val=val)
+        self.text("osn", "email", 965, y, size=11, val=val)
 
     def company(self, y=165):
         """Company name, slogan and introduction from the company text row."""
@@ -105,22 +104,22 @@ def lex1():
     p.text("Holest", "st2", 900, 990, size=11, color=GREY)
     p.heading("rp_functions", LEFT, 1022)
     for n in range(1, 16):
-        p.text("func_org", "st%d" % n, LEFT, 1030 + 23 * n, size=11)
-    p.heading("rp_indicators", LEFT, 1412)
-    p.text("ra", "emoc", LEFT, 1442, size=11)
-    p.text("Alerg", "st1", LEFT, 1466, size=11)
-    p.label("rp_micro", LEFT, 1490, size=11)
-    p.text("mikro_org", "st1", LEFT + 330, 1490, size=11, bold=1)
-    p.label("rp_virus", LEFT, 1514, size=11)
-    p.text("Virus", "st1", LEFT + 330, 1514, size=11, bold=1)
-    p.label("rp_bio", LEFT, 1538, size=11)
-    p.text("osn", "biol_vozr", LEFT + 330, 1538, size=11, bold=1)
-    p.heading("rp_recovery", 640, 1412)
-    for n in range(1, 10):
-        p.text("r_vost", "v%d" % n, 640, 1418 + 23 * n, size=11)
-    p.label("rp_next", LEFT, 1600, size=11, color=GREY)
-    p.text("osn", "dat2", LEFT + 420, 1600, size=11, bold=1)
-    p.operator(1630)
+        p.text("func_org", "st%d" % n, LEFT, 1032 + 21 * n, size=11)
+    p.heading("rp_indicators", LEFT, 1375)
+    p.text("ra", "emoc", LEFT, 1405, size=11)
+    p.text("Alerg", "st1", LEFT, 1428, size=11)
+    p.label("rp_micro", LEFT, 1451, size=11)
+    p.text("mikro_org", "st1", LEFT + 330, 1451, size=11, bold=1)
+    p.label("rp_virus", LEFT, 1474, size=11)
+    p.text("Virus", "st1", LEFT + 330, 1474, size=11, bold=1)
+    p.label("rp_bio", LEFT, 1497, size=11)
+    p.text("osn", "biol_vozr", LEFT + 330, 1497, size=11, bold=1)
+    p.heading("rp_recovery", 640, 1375)
+    for n in range(1, 11):
+        p.text("r_vost", "v%d" % n, 640, 1384 + 21 * n, size=11)
+    p.label("rp_next", LEFT, 1560, size=11, color=GREY)
+    p.text("osn", "dat2", LEFT + 420, 1560, size=11, bold=1)
+    p.operator(1645)
 
 
 def lex2():
@@ -136,14 +135,14 @@ def lex2():
     p.chart("gr_emoc", LEFT, 405)
     p.heading("rp_stress", 460, 378, size=12)
     p.chart("gr_stres", 460, 405)
-    p.text("ra", "emoc", 890, 420, size=11)
-    p.text("an_proc", "st2", 890, 445, size=11)
-    p.label("rp_col_weight", LEFT, 590, size=12, bold=1, color=NAVY)
-    p.label("rp_col_diag", LEFT + 90, 590, size=12, bold=1, color=NAVY)
-    p.add(2, "rasch", "", LEFT, 620, size=11, color=DARK)
-    p.label("rp_table_note", LEFT, 640, size=11, color=GREY)
-    p.operator(668)
-    p.add(2, "tab1", "", LEFT, 700)
+    p.text("ra", "emoc", LEFT, 580, size=11)
+    p.text("an_proc", "st2", 460, 580, size=11)
+    p.label("rp_col_weight", LEFT, 625, size=12, bold=1, color=NAVY)
+    p.label("rp_col_diag", LEFT + 90, 625, size=12, bold=1, color=NAVY)
+    p.add(2, "rasch", "", LEFT, 655, size=11, color=DARK)
+    p.label("rp_table_note", LEFT, 675, size=11, color=GREY)
+    p.operator(703)
+    p.add(2, "tab1", "", LEFT, 735)
 
 
 def spine(name, first, last, key, step):
@@ -292,25 +291,30 @@ def build():
 
 
 def known_keys():
+    """Keys per section of the proposal file and of the shipped lang.ini, read leniently."""
     here = os.path.dirname(os.path.abspath(__file__))
     keys = {}
     for path in (os.path.join(here, "lang_layouts.ini"), os.path.join(here, "..", "..", "base", "lang.ini")):
-        parser = configparser.ConfigParser(interpolation=None, strict=False)
-        parser.optionxform = str
-        if os.path.exists(path):
-            parser.read(path, encoding="utf-8-sig")
-        for section in parser.sections():
-            keys.setdefault(section, set()).update(parser[section].keys())
+        if not os.path.exists(path):
+            continue
+        section = None
+        with open(path, encoding="utf-8-sig", errors="replace") as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("[") and line.endswith("]"):
+                    section = keys.setdefault(line[1:-1].strip().lower(), set())
+                elif section is not None and "=" in line and not line.startswith(";"):
+                    section.add(line.split("=", 1)[0].strip().lower())
     return keys
 
 
 def check_keys(pages):
     keys = known_keys()
     for lang in ("ru", "en"):
-        have = keys.get(lang, set()) | PROGRAM_KEYS
+        have = keys.get(lang, set()) | {k.lower() for k in PROGRAM_KEYS}
         for rows in pages.values():
             for row in rows:
-                if row["kat"] == "lang" and row["nval"] not in have:
+                if row["kat"] == "lang" and row["nval"].lower() not in have:
                     raise SystemExit("layout %s names the missing %s text %s" % (row["nam"], lang, row["nval"]))
 
 
