@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -128,6 +129,15 @@ void storeReadings(DataModule& data)
     }
 }
 
+// CPU time of this process, which includes the embedded server's work: unlike the wall clock it
+// hardly moves when other programs load the machine.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double medianMs(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
@@ -177,23 +187,27 @@ int main(int argc, char** argv)
             in.recommendations = true;
             const int runs = rules >= 5000 ? 5 : 9;
             std::vector<double> times;
+            std::vector<double> cpu;
             int matched = 0;
             for (int i = 0; i <= runs; ++i) {
                 QElapsedTimer timer;
                 timer.start();
+                const double cpuStart = cpuMs();
                 DiagnosisEngine engine(data, in);
                 engine.fillVvod();
                 engine.runDiagnosis();
                 const double ms = double(timer.nsecsElapsed()) / 1e6;
-                if (i > 0) // the first run warms the caches
+                if (i > 0) { // the first run warms the caches
                     times.push_back(ms);
+                    cpu.push_back(cpuMs() - cpuStart);
+                }
                 db::Result count = data.local().query("select count(*) as n from temp_d");
                 count.next();
                 matched = count.toInt("n");
             }
-            std::printf("rules=%d matched=%d runs=%zu median_ms=%.1f min_ms=%.1f max_ms=%.1f\n", rules, matched, times.size(),
-                        medianMs(times), *std::min_element(times.begin(), times.end()),
-                        *std::max_element(times.begin(), times.end()));
+            std::printf("rules=%d matched=%d runs=%zu median_ms=%.1f min_ms=%.1f max_ms=%.1f median_cpu_ms=%.1f\n", rules,
+                        matched, times.size(), medianMs(times), *std::min_element(times.begin(), times.end()),
+                        *std::max_element(times.begin(), times.end()), medianMs(cpu));
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
