@@ -21,12 +21,13 @@ MeasurementTable MeasurementModel::active() const { return MeasurementTable(m_da
 
 void MeasurementModel::open(const QString& table)
 {
+    // Read first: a failing read leaves the model as it was.
+    const MeasurementTable::Grid grid = MeasurementTable(m_data.local(), table).read();
     beginResetModel();
     m_table = table;
-    m_open = false;
     m_editing = false;
     m_current = 0;
-    m_grid = active().read();
+    m_grid = grid;
     m_open = true;
     endResetModel();
     emit currentRowChanged(m_current);

@@ -91,29 +91,24 @@ bool MeasurementPage::GLizmColEnter()
     return true;
 }
 
-void MeasurementPage::advanceOnEnter()
+bool MeasurementPage::nextCell()
 {
     const int column = m_grid->selectedColumn();
-    if (m_model.currentId() != 5) {
-        if (m_model.setCurrentRow(m_model.currentRow() + 1))
-            GLizmColEnter();
-        return;
-    }
+    if (m_model.currentId() != 5)
+        return m_model.setCurrentRow(m_model.currentRow() + 1);
     if (column == 14) {
         m_next->setFocus();
-        return;
+        return false;
     }
     if (!m_model.first())
-        return;
+        return false;
     m_grid->selectColumn(column + 1);
-    GLizmColEnter();
+    return true;
 }
 
 void MeasurementPage::GLIzmKeyDown(int key)
 {
-    if (MeasurementGrid::isEnter(key))
-        advanceOnEnter();
-    else
+    if (!MeasurementGrid::isEnter(key) || nextCell())
         GLizmColEnter();
 }
 

@@ -29,6 +29,9 @@ public:
 
     // Moves the dataset to its first row, focuses the grid on point I and refreshes the picture.
     void startAtFirstPoint();
+    // Down the column, then to the first row of the next point; after the last cell the focus
+    // goes to "Далее". False when the focus went on or the value limit kept the row.
+    bool nextCell();
 
 public slots:
     // Picture and hint of the selected column and hand; false when the picture could not be read.
@@ -38,8 +41,6 @@ public slots:
     void SpeedButton2Click() { GLizmColEnter(); }
 
 private:
-    void advanceOnEnter();
-
     DataModule& m_data;
     MeasurementModel& m_model;
     MeasurementGrid* m_grid;

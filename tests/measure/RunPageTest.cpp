@@ -1,0 +1,52 @@
+#include "WizardFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using RunPageTest = WizardTest;
+
+TEST_F(RunPageTest, ControlsAndTheirHandlers)
+{
+    RunPage* page = wizard->runPage();
+    const QString item = QStringLiteral("Компания А") + QString::number(11).rightJustified(100);
+    page->setCompanies({item, QStringLiteral("Компания Б") + QString::number(22).rightJustified(100)});
+    EXPECT_EQ(page->companyText(), QString());
+    for (const char* box : {"CheckBox1", "CheckBox2"})
+        EXPECT_FALSE(find<QCheckBox>(box)->isEnabled()) << box;
+    EXPECT_FALSE(page->recommendationsPage());
+    find<QCheckBox>("CheckBox3")->setChecked(true);
+    EXPECT_TRUE(page->recommendationsPage());
+
+    pageControl1.setCurrentIndex(TestingWizard::RunPageIndex);
+    pageControl1.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pageControl1));
+    auto* companies = find<QComboBox>("ComboBox6");
+    companies->setFocus();
+    QTest::keyClick(companies, Qt::Key_Down);
+    EXPECT_EQ(page->companyText(), item);
+    EXPECT_TRUE(find<QPushButton>("Button9")->hasFocus());
+
+    int runs = 0;
+    page->runRequested = [&] { ++runs; };
+    find<QPushButton>("Button9")->click();
+    EXPECT_EQ(runs, 1);
+
+    // The run reports through the page: lines after the summary, the wait panel.
+    page->setSummary({"a", "b"});
+    page->setWaiting(true);
+    page->addLine("U34");
+    EXPECT_EQ(page->memoLines(), (QStringList{"a", "b", "U34"}));
+    EXPECT_FALSE(find<QFrame>("Panel1")->isHidden());
+    page->setWaiting(false);
+    EXPECT_TRUE(find<QFrame>("Panel1")->isHidden());
+
+    find<QPushButton>("Button11")->click();
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::HomePage);
+}
+
+} // namespace
