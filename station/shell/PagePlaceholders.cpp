@@ -13,7 +13,7 @@ QTableView* grid(QWidget* parent, const char* name, int columns)
     auto* view = new QTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setModel(new QStandardItemModel(0, columns, view));
-    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->verticalHeader()->hide();
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setAlternatingRowColors(true);
@@ -33,7 +33,10 @@ QWidget* placeholder::registerPage()
     QWidget* page = placeholder::page(QStringLiteral("TabSheet6"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(grid(page, "DBGridEh1", 6), 3);
+    QTableView* patients = grid(page, "DBGridEh1", 6);
+    patients->model()->setHeaderData(0, Qt::Horizontal, QStringLiteral("№"));
+    patients->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    layout->addWidget(patients, 3);
     layout->addWidget(grid(page, "DBGridEh2", 9), 2);
     return page;
 }

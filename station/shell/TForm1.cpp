@@ -6,6 +6,7 @@
 #include "station/shell/Logo.h"
 #include "station/shell/MainTextTargets.h"
 #include "station/shell/PagePlaceholders.h"
+#include "station/remote/MessagesWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -248,7 +249,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = static_cast<QWidget*>(watched);
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || widget->window() != this
-        || widget != QApplication::focusWidget())
+        || widget != focusWidget())
         return false;
     return handleEnter(*widget);
 }
@@ -259,7 +260,12 @@ bool TForm1::handleEnter(QWidget& focused)
         button->click();
         return true;
     }
-    focusNextChild();
+    QWidget* next = focused.nextInFocusChain();
+    while (next != &focused
+           && !((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(this)
+                && next->window() == this))
+        next = next->nextInFocusChain();
+    next->setFocus(Qt::TabFocusReason);
     return true;
 }
 
@@ -288,7 +294,11 @@ void TForm1::setCompanies(const QStringList& items)
 
 void TForm1::openPatientRegister() {}
 
-void TForm1::showMessages() {}
+void TForm1::showMessages()
+{
+    if (m_messages)
+        m_messages->showMessages();
+}
 
 void TForm1::setHelpEntryVisible(bool visible)
 {

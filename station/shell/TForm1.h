@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class GroupBar;
+class MessagesWindow;
 
 // The station's main window: the header, the page set PageControl1 (home page with the group
 // bar and the page set PageControl2, the wizard pages, the drawing surface), its start-up on
@@ -32,6 +33,9 @@ public:
     void RzGroup3Items0Click();
     void RzGroup3Items1Click();
     void RzGroup3Items3Click();
+
+    // The messages window Tmess1, created right after the main window.
+    void setMessagesWindow(MessagesWindow* window) { m_messages = window; }
 
     // Shows a page of PageControl1 or PageControl2 by its name.
     void showPage(const QString& name);
@@ -69,5 +73,6 @@ private:
     QStackedWidget* m_pageControl1;
     QStackedWidget* m_pageControl2 = nullptr;
     QMenu* m_helpMenu = nullptr;
+    MessagesWindow* m_messages = nullptr;
     bool m_closed = false;
 };

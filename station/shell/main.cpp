@@ -1,5 +1,6 @@
 // zentor: the operator station.
 #include "station/data/DataModule.h"
+#include "station/remote/MessagesWindow.h"
 #include "station/shell/MessageBoxDialogs.h"
 #include "station/shell/TForm1.h"
 #include "station/shell/TPasswordDlg.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
         return 0;
 
     TForm1 form(data);
+    form.setMessagesWindow(new MessagesWindow(data, &form));
     form.show();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "station/remote/MessagesWindow.h"
 #include "station/shell/GroupBar.h"
 #include "station/shell/KeyboardLayout.h"
 #include "station/shell/SingleInstance.h"
@@ -7,6 +8,7 @@
 #include "station/shell/WindowTitle.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -72,6 +75,32 @@ TEST_F(MainWindow, StartUpComposesTheTitleFillsTheListsAndStoresTheOperator)
     // Later activations repeat nothing: the title keeps one suffix.
     form->FormActivate();
     EXPECT_EQ(form->windowTitle(), title);
+}
+
+TEST_F(MainWindow, PendingMessagesOpenTheMessagesWindowOnlyWhenThereAreAny)
+{
+    for (const bool pending : {false, true}) {
+        if (pending)
+            central->run("insert into message (id_pos, dat_mes, messag, id_pos_cl) values (42, now(), 'Здравствуйте', 1)");
+        central->run("update posred set pr_in=1 where id=42");
+        data.openLocal();
+        auto form = std::make_unique<TForm1>(data, runtime.filePath(pending ? "with" : "without"));
+        auto* messages = new MessagesWindow(data, form.get());
+        form->setMessagesWindow(messages);
+        bool shown = false;
+        QTimer::singleShot(0, messages, [&] {
+            shown = messages->isVisible();
+            messages->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+            messages->findChild<QPushButton*>("BitBtn2")->click();
+        });
+        form->show();
+        form->FormActivate();
+        QApplication::processEvents();
+        EXPECT_EQ(shown, pending);
+        // The start-up goes on after the window: the language list is refreshed.
+        EXPECT_EQ(setting("lang", "ln"), "3");
+        form->close();
+    }
 }
 
 TEST_F(MainWindow, HelpEntryN2HiddenWithoutCompanyLinks)
