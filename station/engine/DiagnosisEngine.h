@@ -72,7 +72,13 @@ private:
     void ranks();
     void earlyLateRows();
     void firstRowSpread();
+    // A rule matches on its count and marker, then its age, sex and organ filters may drop it.
+    bool matches(const db::Result& rule, int count) const;
+    bool filteredOut(const db::Result& rule) const;
+    QString insertSql(const db::Result& rule, const QString& mx) const;
     void removeDuplicates();
+    void minerals();
+    void vitamins();
     void weights();
     void loadIndicator();
 

@@ -29,6 +29,48 @@ QString DiagnosisEngine::conditionSql(const db::Result& rule)
     return sql;
 }
 
+bool DiagnosisEngine::matches(const db::Result& rule, int count) const
+{
+    const int ruleOnko = rule.toInt(QStringLiteral("onko"));
+    return count == rule.toInt(QStringLiteral("kol")) && (ruleOnko == 0 || ruleOnko == m_onko);
+}
+
+bool DiagnosisEngine::filteredOut(const db::Result& rule) const
+{
+    const int oldDo = rule.toInt(QStringLiteral("old_do"));
+    const int oldPo = rule.toInt(QStringLiteral("old_po"));
+    const int sex = rule.toInt(QStringLiteral("sex"));
+    if ((oldDo != 0 && m_out.age >= oldDo) || (oldPo != 0 && m_out.age <= oldPo) || (sex != 0 && sex != m_sexCode))
+        return true;
+    for (int i = 0; i < 4; ++i) {
+        const int condition = rule.toInt(QStringLiteral("or%1").arg(i + 1));
+        if (condition != 0 && condition == m_in.organs[i])
+            return true;
+    }
+    return false;
+}
+
+QString DiagnosisEngine::insertSql(const db::Result& rule, const QString& mx) const
+{
+    QStringList lines;
+    lines << QStringLiteral("insert Into temp_d (id,ngrup,name_gr,name_gru,name_emoc,nam1,vall,or1,or2,or3,or4,old_do,old_po,sex,name_em,name_utv,name_komp")
+          << QStringLiteral(",gr_dn,gr_life4,onko)")
+          << QStringLiteral(" select ") + field(rule, "id") + QStringLiteral(" as id,")
+          << field(rule, "ngrup") + QStringLiteral(" as ngrup,");
+    for (const char* text : {"name_gr", "name_gru", "name_emoc", "nam1"})
+        lines << sql::text(field(rule, text)) + QStringLiteral(" as ") + QLatin1String(text) + QLatin1Char(',');
+    lines << mx + QStringLiteral(" as vall,");
+    for (const char* number : {"or1", "or2", "or3", "or4", "old_do", "old_po", "sex"})
+        lines << field(rule, number) + QStringLiteral(" as ") + QLatin1String(number) + QLatin1Char(',');
+    lines << sql::text(field(rule, "name_em")) + QStringLiteral(" as name_em,")
+          << sql::text(field(rule, "name_utv")) + QStringLiteral(" as name_utv,")
+          << sql::text(rule.text(m_kompField)) + QStringLiteral(" as name_komp,")
+          << field(rule, "gr_dn") + QStringLiteral(" as gr_dn,")
+          << field(rule, "gr_life4") + QStringLiteral(" as gr_life4,")
+          << field(rule, "onko") + QStringLiteral(" as onko");
+    return lines.join(QLatin1Char('\n'));
+}
+
 void DiagnosisEngine::matching()
 {
     exec(QStringLiteral("delete from temp_d"));
@@ -43,40 +85,10 @@ void DiagnosisEngine::matching()
     while (rules.next()) {
         db::Result cond = query(conditionSql(rules));
         cond.next();
-        const int count = cond.toInt(QStringLiteral("kol"));
-        const int ruleOnko = rules.toInt(QStringLiteral("onko"));
-        if (count != rules.toInt(QStringLiteral("kol")) || !(ruleOnko == 0 || ruleOnko == m_onko))
-            continue;
-        const int oldDo = rules.toInt(QStringLiteral("old_do"));
-        const int oldPo = rules.toInt(QStringLiteral("old_po"));
-        const int sex = rules.toInt(QStringLiteral("sex"));
-        if ((oldDo != 0 && m_out.age >= oldDo) || (oldPo != 0 && m_out.age <= oldPo) || (sex != 0 && sex != m_sexCode))
-            continue;
-        bool organExcluded = false;
-        for (int i = 0; i < 4; ++i) {
-            const int condition = rules.toInt(QStringLiteral("or%1").arg(i + 1));
-            organExcluded = organExcluded || (condition != 0 && condition == m_in.organs[i]);
-        }
-        if (organExcluded)
+        if (!matches(rules, cond.toInt(QStringLiteral("kol"))) || filteredOut(rules))
             continue;
         const QString mx = cond.isNull(QStringLiteral("maxi")) ? QString() : numberText(cond.toDouble(QStringLiteral("maxi")));
-        QStringList lines;
-        lines << QStringLiteral("insert Into temp_d (id,ngrup,name_gr,name_gru,name_emoc,nam1,vall,or1,or2,or3,or4,old_do,old_po,sex,name_em,name_utv,name_komp")
-              << QStringLiteral(",gr_dn,gr_life4,onko)")
-              << QStringLiteral(" select ") + field(rules, "id") + QStringLiteral(" as id,")
-              << field(rules, "ngrup") + QStringLiteral(" as ngrup,");
-        for (const char* text : {"name_gr", "name_gru", "name_emoc", "nam1"})
-            lines << sql::text(field(rules, text)) + QStringLiteral(" as ") + QLatin1String(text) + QLatin1Char(',');
-        lines << mx + QStringLiteral(" as vall,");
-        for (const char* number : {"or1", "or2", "or3", "or4", "old_do", "old_po", "sex"})
-            lines << field(rules, number) + QStringLiteral(" as ") + QLatin1String(number) + QLatin1Char(',');
-        lines << sql::text(field(rules, "name_em")) + QStringLiteral(" as name_em,")
-              << sql::text(field(rules, "name_utv")) + QStringLiteral(" as name_utv,")
-              << sql::text(rules.text(m_kompField)) + QStringLiteral(" as name_komp,")
-              << field(rules, "gr_dn") + QStringLiteral(" as gr_dn,")
-              << field(rules, "gr_life4") + QStringLiteral(" as gr_life4,")
-              << field(rules, "onko") + QStringLiteral(" as onko");
-        exec(lines.join(QLatin1Char('\n')));
+        exec(insertSql(rules, mx));
     }
     removeDuplicates();
     weights();

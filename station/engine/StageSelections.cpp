@@ -57,6 +57,12 @@ void DiagnosisEngine::spine()
 
 void DiagnosisEngine::mineralsAndVitamins()
 {
+    minerals();
+    vitamins();
+}
+
+void DiagnosisEngine::minerals()
+{
     exec(QStringLiteral("delete from mineral"));
     db::Result minerals = central(QStringLiteral("select * from mineral m inner join mineral_name_") + m_in.lang
                                   + QStringLiteral(" n on m.id=n.id Order by m.id"));
@@ -85,7 +91,10 @@ void DiagnosisEngine::mineralsAndVitamins()
         put(section, QStringLiteral("i%1").arg(y), upper ? percent : QString());
         put(section, QStringLiteral("n%1").arg(y), upper ? QString() : percent);
     }
+}
 
+void DiagnosisEngine::vitamins()
+{
     exec(QStringLiteral("delete from vitamin"));
     db::Result vitamins = central(QStringLiteral("select * from sp_vitamin m inner join sp_vitamin_name_") + m_in.lang
                                   + QStringLiteral(" n on m.id=n.id Order by m.id"));

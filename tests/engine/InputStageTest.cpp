@@ -64,10 +64,15 @@ TEST(EngineProfile, EqualReadingsAreRankedByTheOffsetsOfTheAgeBand)
         int age;
         std::array<int, 5> ranks; // m_nom of rows 1..5
     };
-    const Case cases[] = {{8, {1, 2, 3, 4, 5}}, {40, {5, 4, 1, 2, 3}}, {101, {5, 4, 3, 2, 1}}};
+    // A birth date in the future (age -1) and ages above 100 still rank by the nearest band.
+    const Case cases[] = {{8, {1, 2, 3, 4, 5}}, {40, {5, 4, 1, 2, 3}}, {101, {5, 4, 3, 2, 1}}, {-1, {1, 2, 3, 4, 5}}};
     EngineWorld w;
     for (const Case& c : cases) {
-        w.run(w.input(c.age));
+        const IniDocument r = w.run(w.input(c.age));
+        EXPECT_EQ(r.readString("osn", "old", "?"), QString::number(c.age));
+        if (c.age < 0) {
+            EXPECT_EQ(r.readString("osn", "biol_vozr", "?"), "0"); // never a negative biological age
+        }
         for (int row = 1; row <= 5; ++row) {
             EXPECT_EQ(w.local(QStringLiteral("select m_nom from vvod where id=%1").arg(60 + row)), c.ranks[size_t(row - 1)]) << c.age;
             EXPECT_EQ(w.local(QStringLiteral("select m_nom from vvod where id=%1").arg(row)), c.ranks[size_t(row - 1)]) << c.age;
