@@ -16,13 +16,15 @@
 
 namespace {
 
+// The drawing was laid out for a page 1240 pixels wide; wider pages scale it.
+double gScale = 1;
+int px(double pixels) { return int(pixels * gScale + 0.5); }
 constexpr int kMargin = 60;
-constexpr int kHeader = 150;
 
 QFont font(int pixels, bool bold = false, const QString& face = QStringLiteral("Liberation Sans"))
 {
     QFont f(face);
-    f.setPixelSize(pixels);
+    f.setPixelSize(px(pixels));
     f.setBold(bold);
     return f;
 }
@@ -45,15 +47,15 @@ void drawHeader(QPainter& p, const Report& r, const QString& title, const QStrin
     QLinearGradient band(0, 0, r.width, 0);
     band.setColorAt(0, accent);
     band.setColorAt(1, tint(accent, 0.55));
-    p.fillRect(0, 0, r.width, kHeader - 40, band);
-    p.fillRect(0, kHeader - 40, r.width, 4, accent.darker(130));
+    p.fillRect(0, 0, r.width, px(110), band);
+    p.fillRect(0, px(110), r.width, 4, accent.darker(130));
     p.setPen(Qt::white);
     p.setFont(font(34, true));
-    p.drawText(QRect(kMargin, 14, r.width - 2 * kMargin, 48), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(QRect(kMargin, px(14), r.width - 2 * kMargin, px(48)), Qt::AlignLeft | Qt::AlignVCenter, title);
     p.setFont(font(17));
-    p.drawText(QRect(kMargin, 60, r.width - 2 * kMargin, 30), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    p.drawText(QRect(kMargin, px(60), r.width - 2 * kMargin, px(30)), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     p.setFont(font(14, true));
-    p.drawText(QRect(kMargin, 14, r.width - 2 * kMargin, 30), Qt::AlignRight | Qt::AlignVCenter, r.organisation);
+    p.drawText(QRect(kMargin, px(14), r.width - 2 * kMargin, px(30)), Qt::AlignRight | Qt::AlignVCenter, r.organisation);
 }
 
 void drawFooter(QPainter& p, const Report& r, const QColor& accent)
@@ -68,12 +70,12 @@ void drawFooter(QPainter& p, const Report& r, const QColor& accent)
 
 void drawTableHeads(QPainter& p, const Report& r, const QStringList& heads, const QStringList& cols, const QColor& accent)
 {
-    const int y = kHeader - 30;
-    p.fillRect(kMargin - 20, y, r.width - 2 * (kMargin - 20), 26, tint(accent, 0.18));
+    const int y = px(120);
+    p.fillRect(kMargin - 20, y, r.width - 2 * (kMargin - 20), px(26), tint(accent, 0.18));
     p.setPen(accent.darker(140));
     p.setFont(font(15, true));
     for (int i = 0; i < heads.size() && i < cols.size(); ++i)
-        p.drawText(QRect(cols[i].toInt() - 10, y, 500, 26), Qt::AlignLeft | Qt::AlignVCenter, heads[i]);
+        p.drawText(QRect(cols[i].toInt() - 10, y, px(500), px(26)), Qt::AlignLeft | Qt::AlignVCenter, heads[i]);
 }
 
 QImage page(const Report& r, const IniDocument& ini, const QString& name)
@@ -85,7 +87,7 @@ QImage page(const Report& r, const IniDocument& ini, const QString& name)
     p.setRenderHint(QPainter::TextAntialiasing);
     const QColor accent(ini.readString(name, QStringLiteral("accent"), QStringLiteral("#2f6f9f")));
     // A faint side rule frames the body like the margin of a printed form.
-    p.fillRect(kMargin - 30, kHeader, 3, r.height - kHeader - 80, tint(accent, 0.25));
+    p.fillRect(kMargin - 30, px(150), 3, r.height - px(150) - 80, tint(accent, 0.25));
     drawHeader(p, r, ini.readString(name, QStringLiteral("title"), QString()),
                ini.readString(name, QStringLiteral("subtitle"), QString()), accent);
     if (ini.readString(name, QStringLiteral("frame"), QString()) == QLatin1String("table"))
@@ -158,6 +160,7 @@ int main(int argc, char** argv)
                         ini.readString(QStringLiteral("report"), QStringLiteral("footer"), QString()),
                         ini.readInteger(QStringLiteral("report"), QStringLiteral("width"), 1240),
                         ini.readInteger(QStringLiteral("report"), QStringLiteral("height"), 1754)};
+    gScale = report.width / 1240.0;
     QTemporaryDir dir;
     QStringList files;
     auto write = [&](const QImage& image, const QString& name) {
@@ -171,6 +174,8 @@ int main(int argc, char** argv)
     for (const QString& name : ini.sections())
         if (ok && name != QLatin1String("report"))
             ok = write(page(report, ini, name), name);
+    // The small pictures keep their own size whatever the page width.
+    gScale = 1;
     const QColor accent(47, 111, 159);
     ok = ok && write(stamp(report), QStringLiteral("pech"));
     ok = ok && write(scaleTable(1100, {QStringLiteral("Шкала веса нарушения"), QStringLiteral("до 10% — норма"),

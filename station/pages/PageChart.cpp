@@ -134,6 +134,7 @@ MeasureChart::MeasureChart(QSize size, int meanMarker, int pointMarker, int labe
     auto* axisX = new QCategoryAxis;
     for (int i = 0; i < kPointCodes.size(); ++i)
         axisX->append(kPointCodes[i], i + 0.5);
+    axisX->setStartValue(-0.5);
     axisX->setRange(-0.5, kPointCodes.size() - 0.5);
     axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     axisX->setLabelsFont(pixelFont(labelPixels, true));
@@ -346,13 +347,8 @@ std::vector<PageChart::Mark> PairChart::marks() const
 
 GroupChart::GroupChart(QSize size, int count) : PageChart(size), m_labels(numbered(count))
 {
-    m_axis = new QBarCategoryAxis;
-    m_axis->append(m_labels);
-    m_axis->setReverse(true);
-    m_axis->setLabelsFont(pixelFont(12, false));
-    m_axis->setGridLinePen(dottedGrid());
-    m_axis->setLinePen(dottedGrid());
-    chart()->addAxis(m_axis, Qt::AlignLeft);
+    QBarCategoryAxis* axisY = hiddenCategoryAxis(chart(), Qt::AlignLeft, m_labels);
+    axisY->setReverse(true);
     QValueAxis* axisX = hiddenValueAxis(chart(), Qt::AlignBottom, 0, 1);
     auto* series = new QHorizontalBarSeries;
     series->setBarWidth(0.95);
@@ -363,21 +359,36 @@ GroupChart::GroupChart(QSize size, int count) : PageChart(size), m_labels(number
     m_set->setBorderColor(kOutline);
     series->append(m_set);
     chart()->addSeries(series);
-    attach(series, m_axis, axisX);
+    attach(series, axisY, axisX);
+    // The labels form a legend of their own at the left, so the bars start after it.
+    chart()->setPlotArea(QRectF(legendWidth(), 4, size.width() - legendWidth() - 8, size.height() - 8));
 }
+
+int GroupChart::legendWidth() const { return size().width() * 3 / 10; }
 
 void GroupChart::setBar(int index, double value, const QString& label)
 {
     m_set->replace(index, value);
-    m_labels[index] = label.isEmpty() ? QString(index + 1, QLatin1Char(' ')) : label;
-    if (m_labels.count(m_labels[index]) > 1)
-        m_labels[index] += QString(index + 1, QChar(0x200B));
-    m_axis->clear();
-    m_axis->append(m_labels);
+    m_labels[index] = label;
     double hi = 0;
     for (int i = 0; i < m_set->count(); ++i)
         hi = std::max(hi, m_set->at(i));
     static_cast<QValueAxis*>(chart()->axes(Qt::Horizontal).first())->setRange(0, hi > 0 ? hi * 1.05 : 1);
+}
+
+void GroupChart::drawExtras(QPainter& painter) const
+{
+    const QRectF plot = chart()->plotArea();
+    const double row = plot.height() / m_labels.size();
+    painter.setFont(pixelFont(12, false));
+    for (int i = 0; i < m_labels.size(); ++i) {
+        const QRectF cell(4, plot.top() + i * row, legendWidth() - 10, row);
+        painter.setPen(Qt::black);
+        painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(m_labels[i], Qt::ElideRight, int(cell.width())));
+        painter.setPen(dottedGrid());
+        painter.drawLine(QPointF(4, cell.bottom()), QPointF(plot.right(), cell.bottom()));
+    }
 }
 
 BalanceChart::BalanceChart(QSize size, QColor first, QColor second, bool legendOnTop, bool showMarks)

@@ -128,9 +128,12 @@ public:
     GroupChart(QSize size, int count);
     void setBar(int index, double value, const QString& label);
 
+protected:
+    void drawExtras(QPainter& painter) const override;
+
 private:
+    int legendWidth() const;
     QBarSet* m_set;
-    QBarCategoryAxis* m_axis;
     QStringList m_labels;
 };
 

@@ -39,6 +39,20 @@ struct ListLine {
 
 } // namespace
 
+namespace pagerules {
+
+db::Result productList(db::Connection& local, const QString& stageText)
+{
+    db::Result avg = local.query(QStringLiteral("select avg(vall4) as sr1 from temp_d "));
+    if (!avg.next() || avg.isNull(QStringLiteral("sr1")))
+        return db::Result();
+    const QString threshold = numtext::pageDecimal(avg.toDouble(QStringLiteral("sr1")) / 3);
+    QString stage = stageText;
+    return local.query(productListSql(stage.replace(QLatin1Char('\''), QStringLiteral("''")), threshold));
+}
+
+} // namespace pagerules
+
 void ResultPages::naznach(int companyId)
 {
     PageFrame frame(m_data, m_page);
@@ -47,34 +61,29 @@ void ResultPages::naznach(int companyId)
                          + QStringLiteral(" and lang=") + sql::text(m_data.lang));
     int p = 0;
     int count = 0;
-    const QString stage = frame.langText(QStringLiteral("N4")).replace(QLatin1Char('\''), QStringLiteral("''"));
     for (const LayoutRow& row : frame.layout(QStringLiteral("nazn1"), true)) {
         if (row.grup1 == 3) {
             frame.useRowFont(row);
-            db::Result avg = frame.local(QStringLiteral("select avg(vall4) as sr1 from temp_d "));
-            if (avg.next() && !avg.isNull(QStringLiteral("sr1"))) {
-                const QString threshold = numtext::pageDecimal(avg.toDouble(QStringLiteral("sr1")) / 3);
-                db::Result list = frame.local(productListSql(stage, threshold));
-                QString previousGroup;
-                while (list.next()) {
-                    const QString group = list.text(QStringLiteral("name_gr"));
-                    ListLine line{frame, row, p};
-                    if (group != previousGroup) {
-                        m_page.growPage(kPitch);
-                        m_page.setBold(true);
-                        const QString heading = list.text(QStringLiteral("ngrup")) + QLatin1Char('-') + group;
-                        line.text(0, heading);
-                        line.text(kProductColumn, heading);
-                        line.close();
-                    }
+            db::Result list = pagerules::productList(m_data.local(), frame.langText(QStringLiteral("N4")));
+            QString previousGroup;
+            while (list.next()) {
+                const QString group = list.text(QStringLiteral("name_gr"));
+                ListLine line{frame, row, p};
+                if (group != previousGroup) {
                     m_page.growPage(kPitch);
-                    m_page.setBold(false);
-                    line.text(0, list.text(QStringLiteral("nam1")));
-                    line.text(kProductColumn, list.text(QStringLiteral("name_komp")));
-                    line.text(kStageColumn, list.text(QStringLiteral("etap")));
+                    m_page.setBold(true);
+                    const QString heading = list.text(QStringLiteral("ngrup")) + QLatin1Char('-') + group;
+                    line.text(0, heading);
+                    line.text(kProductColumn, heading);
                     line.close();
-                    previousGroup = group;
                 }
+                m_page.growPage(kPitch);
+                m_page.setBold(false);
+                line.text(0, list.text(QStringLiteral("nam1")));
+                line.text(kProductColumn, list.text(QStringLiteral("name_komp")));
+                line.text(kStageColumn, list.text(QStringLiteral("etap")));
+                line.close();
+                previousGroup = group;
             }
         }
         if (row.grup1 == 4 && results::parasiteLine(frame.current())) {

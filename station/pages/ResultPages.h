@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DbConnection.h"
 #include "common/IniDocument.h"
 #include "station/pages/ChartSet.h"
 #include "station/pages/LayoutRow.h"
@@ -69,6 +70,9 @@ QString deltaIds(const IniDocument& results);
 QString comparisonKey(const IniDocument& earlier, const IniDocument& current, const QString& point, const QString& nval);
 // The smallest difference of a point's five readings from the mean, capped at 25.
 double smallestDeviation(const IniDocument& results, const QString& point);
+// The product list of naznach: diagnoses above a third of the average weight with their
+// stage ("1-", "2-" or "3-" + the stage text) in column etap; none when temp_d is empty.
+db::Result productList(db::Connection& local, const QString& stageText);
 // The birthday key MMDD of a dd.mm.yyyy date.
 QString birthdayKey(const QString& date);
 } // namespace pagerules

@@ -13,7 +13,7 @@ const QStringList kPoints = {"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "
 
 void mergeLang(PageWorld& w)
 {
-    IniDocument lang = IniDocument::load(w.folder().file("base/lang.ini"));
+    IniDocument lang = IniDocument::load(TestFolder::pristine() + "/base/lang.ini");
     const IniDocument proposal = IniDocument::load(ZENTOR_SOURCE_DIR "/assets/base/lang_pages.txt");
     for (const QString& section : proposal.sections())
         for (const QString& key : proposal.keys(section))
@@ -78,7 +78,7 @@ void sampleTables(PageWorld& w)
     };
     const D diagnoses[] = {
         {1, "Сердце и сосуды", 0.82, "Вегетососудистая дистония", "Кардио-комплекс"},
-        {1, "Сердце и сосуds", 0.41, "Гипотония", "Тонус-форте"},
+        {1, "Сердце и сосуды", 0.41, "Гипотония", "Тонус-форте"},
         {2, "Пищеварение", 0.67, "Дискинезия желчевыводящих путей", "Холе-фит"},
         {2, "Пищеварение", 0.52, "Гастрит", "Гастро-баланс"},
         {2, "Пищеварение", 0.18, "Дисбактериоз", "Пробио-комплекс"},
@@ -144,6 +144,13 @@ TEST(AllPages, RepeatTestAndTheCompanyPages)
     EXPECT_FALSE(w.produced("nazn1"));
     w.pages().delt_treyd();
     checkPages(w, {"nazn1"}, "delta");
+    w.data().sex = 1;
+    w.pages().Dnona();
+    checkPages(w, {"nazn1"}, "dnona");
+    w.pages().life4();
+    checkPages(w, {"nazn1"}, "life4");
+    w.pages().cent_region();
+    checkPages(w, {"nazn1"}, "centr");
     w.pages().drawAll(2, 20, false);
     EXPECT_TRUE(w.produced("slex"));
 }
