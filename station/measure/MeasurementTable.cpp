@@ -99,6 +99,28 @@ int MeasurementTable::overLimit(const Row& row)
     return -1;
 }
 
+bool MeasurementTable::completePage(db::Connection& local, int usb, const QString& tracePath, int* row, int* point)
+{
+    MeasurementTable table(local, tableFor(usb));
+    if (usb == 0) {
+        const Grid grid = table.read();
+        for (int r = 0; r < kRows; ++r) {
+            const int over = overLimit(grid[size_t(r)]);
+            if (over < 0)
+                continue;
+            if (row)
+                *row = r;
+            if (point)
+                *point = over;
+            return false;
+        }
+    }
+    table.completeZeros();
+    if (usb == 1)
+        convertUsbReadings(local, tracePath);
+    return true;
+}
+
 QString MeasurementTable::meanText(double mean) { return numtext::fixed(mean, 8, 4); }
 
 QString MeasurementTable::conversionStatement(double mean)

@@ -40,6 +40,12 @@ public:
     // The first point (0 to 13) of a row above the limit, or -1.
     static int overLimit(const Row& row);
 
+    // The measurement page's completion for callers without the grid (the headless run): in
+    // hand-device mode a reading above the limit refuses it with nothing changed, and *row and
+    // *point (from 0) tell which; then zeros become ones; in USB mode izmer is converted.
+    static bool completePage(db::Connection& local, int usb, const QString& tracePath, int* row = nullptr,
+                             int* point = nullptr);
+
     // izmer from izmerusb: every raw reading pulled three quarters of the way to the mean of all
     // 70 and scaled by 25/1000. The statement is also written to tracePath, replacing it.
     static QString convertUsbReadings(db::Connection& local, const QString& tracePath);

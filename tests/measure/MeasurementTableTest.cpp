@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,6 +148,39 @@ TEST_F(MeasurementTableTest, ConversionFigures)
     EXPECT_DOUBLE_EQ(converted[0][0], 22.5);
     EXPECT_DOUBLE_EQ(converted[0][1], 17.5);
     EXPECT_DOUBLE_EQ(converted[0][2], 20);
+}
+
+TEST_F(MeasurementTableTest, HeadlessCompletionByMode)
+{
+    const QString trace = folder.file("erroru1.txt");
+    MeasurementTable hand(data.local(), "izmer");
+    hand.reset();
+    MeasurementTable::Row row{};
+    row[6] = 26;
+    hand.writeRow(4, row);
+    int badRow = -1;
+    int badPoint = -1;
+    EXPECT_FALSE(MeasurementTable::completePage(data.local(), 0, trace, &badRow, &badPoint));
+    EXPECT_EQ(badRow, 3);
+    EXPECT_EQ(badPoint, 6);
+    EXPECT_EQ(hand.read()[0][0], 0);
+
+    row[6] = 25;
+    hand.writeRow(4, row);
+    EXPECT_TRUE(MeasurementTable::completePage(data.local(), 0, trace));
+    EXPECT_EQ(hand.read()[0][0], 1);
+    EXPECT_EQ(hand.read()[3][6], 25);
+    EXPECT_FALSE(QFile::exists(trace));
+
+    setAll("izmerusb", 800);
+    MeasurementTable::Row raw;
+    raw.fill(800);
+    raw[0] = 0; // untouched: becomes 1 before the mean is taken
+    MeasurementTable(data.local(), "izmerusb").writeRow(1, raw);
+    EXPECT_TRUE(MeasurementTable::completePage(data.local(), 1, trace));
+    EXPECT_TRUE(QFile::exists(trace));
+    const double mean = (69 * 800.0 + 1) / 70;
+    EXPECT_NEAR(hand.read()[0][0], 25 * (1 + 3 * std::stod(MeasurementTable::meanText(mean).toStdString())) / 4000, 1e-9);
 }
 
 } // namespace
