@@ -3,7 +3,6 @@
 #include "common/NumberText.h"
 #include "station/pages/TextBlock.h"
 
-#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -104,7 +103,6 @@ QImage PageChart::render()
 {
     m_chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(m_size)));
     m_chart->layout()->activate();
-    QApplication::processEvents();
     QImage image(m_size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
