@@ -188,16 +188,15 @@ void TestingWizard::Button6Click()
         closeProbe();
     if (!m_izm->completeZeros())
         return;
-    bool converted = true;
     if (m_data.usb == 1) {
-        converted = false;
+        bool converted = false;
         guarded(m_data.dialogs(), [&] {
             ConvertUsbReadings();
             converted = true;
         });
+        if (!converted)
+            return;
     }
-    if (!converted)
-        return;
     m_runPage->setSummary(summary());
     show(RunPageIndex);
 }

@@ -16,6 +16,7 @@ class RunPage;
 // The testing wizard: pages 1 to 4 of the main window's page set PageControl1 (patient data,
 // calibration, measurement, run) and their handlers. The main window puts the four pages at
 // indices 1 to 4 and tells, through showPage, how to bring a page of PageControl1 to the front.
+// The pages are created as children of pageParent; the page set that takes them owns them.
 class TestingWizard : public QObject {
     Q_OBJECT
 
