@@ -5,6 +5,7 @@
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
 
@@ -58,6 +59,20 @@ std::optional<double> DiagnosisEngine::scalar(const QString& sql)
 void DiagnosisEngine::put(const QString& section, const QString& key, const QString& value)
 {
     m_results.writeString(section, key, value);
+}
+
+QString DiagnosisEngine::idList(const QString& text)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[0-9, ]*$"));
+    if (!allowed.match(text).hasMatch())
+        throw db::Error(QStringLiteral("Invalid id list in the knowledge base: %1").arg(text));
+    return text;
+}
+
+QString DiagnosisEngine::columnName(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(text).hasMatch() ? text : QString();
 }
 
 QString DiagnosisEngine::numberText(double value)
@@ -114,7 +129,7 @@ void DiagnosisEngine::runDiagnosis()
 void DiagnosisEngine::opening()
 {
     db::Result komp = central(QStringLiteral("select field from komp_kat where id=") + QString::number(m_in.companyId));
-    m_kompField = komp.next() ? komp.text(QStringLiteral("field")).trimmed() : QString();
+    m_kompField = komp.next() ? columnName(komp.text(QStringLiteral("field")).trimmed()) : QString();
 
     m_texts = EngineTexts::load(m_data.path(QStringLiteral("base/lang.ini")), m_in.lang);
 

@@ -18,8 +18,8 @@ QString DiagnosisEngine::conditionSql(const db::Result& rule)
     const auto clause = [&](const QString& list, const QString& bound, const char* comparison) {
         if (bound.trimmed().toInt() == 0)
             return;
-        sql += (first ? QStringLiteral("WHERE (id in (") : QStringLiteral("or (id in (")) + list + QStringLiteral(") and m_nom")
-               + QLatin1String(comparison) + bound + QLatin1Char(')');
+        sql += (first ? QStringLiteral("WHERE (id in (") : QStringLiteral("or (id in (")) + idList(list) + QStringLiteral(") and m_nom")
+               + QLatin1String(comparison) + idList(bound) + QLatin1Char(')');
         first = false;
     };
     for (int i = 1; i <= 4; ++i)

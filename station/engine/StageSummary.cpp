@@ -78,7 +78,7 @@ void DiagnosisEngine::parasites()
         QString value;
         if (m_paraD < 0) {
             const std::optional<double> s = scalar(QStringLiteral("SELECT sum(vall2) AS tep1 FROM temp_d where id in (")
-                                                   + list.text(QStringLiteral("in_d")) + QLatin1Char(')'));
+                                                   + idList(list.text(QStringLiteral("in_d"))) + QLatin1Char(')'));
             if (s) {
                 value = QStringLiteral("%1/100").arg(numtext::roundHalfEvenToInt(*s * 100), 2);
                 if (hi < *s)

@@ -214,6 +214,36 @@ TEST(EngineResults, FailingStatementEndsTheRunAndWritesNoFile)
     EXPECT_EQ(w.local("select count(*) from s_fs"), 14);
 }
 
+TEST(EngineResults, KnowledgeBaseTextsCannotChangeAStatement)
+{
+    struct Case {
+        const char* what;
+        const char* setup;
+    };
+    const Case cases[] = {
+        {"product column with a statement", "update komp_kat set field='komp1 from base_di1; drop table pozvon; --' where id=1"},
+        {"rule list with a subquery", "update base_di1 set max1='3) or id in (select id from vvod' where id=1"},
+        {"spine list with a statement", "insert into pozvon (id, id_d) values (1, '1); delete from vvod; --')"},
+    };
+    EngineWorld w;
+    w.addGroup(1, "Группа 1");
+    w.addTopRule(1, 1, "Диагноз", 3);
+    for (const Case& c : cases) {
+        w.kb().run("update komp_kat set field='komp1' where id=1");
+        w.kb().run("update base_di1 set max1='3' where id=1");
+        w.kb().run("delete from pozvon");
+        w.kb().run(QLatin1String(c.setup));
+        w.storeReadings();
+        DiagnosisEngine engine(w.data(), w.input(40));
+        engine.fillVvod();
+        EXPECT_THROW(engine.runDiagnosis(), db::Error) << c.what;
+        EXPECT_EQ(w.local("select count(*) from vvod"), 74) << c.what;
+    }
+    EXPECT_EQ(DiagnosisEngine::idList(" 1, 2,30"), " 1, 2,30");
+    EXPECT_EQ(DiagnosisEngine::columnName("komp_12"), "komp_12");
+    EXPECT_EQ(DiagnosisEngine::columnName("1komp"), "");
+}
+
 TEST(EngineResults, EngineTextsHonourDnAndDefaults)
 {
     TestFolder folder;
