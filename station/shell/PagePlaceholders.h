@@ -4,8 +4,8 @@
 
 class QWidget;
 
-// Stand-ins for the pages of the patient register, the testing wizard and the operator's
-// profile and contacts, carrying the names the main window and its texts address. Each is
+// Stand-ins for the pages of the patient register and the testing wizard, carrying the names
+// the main window and its texts address. Each is
 // replaced by its subsystem's page class where TForm1 builds its page sets.
 namespace placeholder {
 // An empty page named `name`.

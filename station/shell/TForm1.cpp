@@ -6,7 +6,10 @@
 #include "station/shell/Logo.h"
 #include "station/shell/MainTextTargets.h"
 #include "station/shell/PagePlaceholders.h"
+#include "station/remote/ContactsPage.h"
+#include "station/remote/Links.h"
 #include "station/remote/MessagesWindow.h"
+#include "station/remote/ProfilePage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,7 +93,9 @@ TForm1::TForm1(DataModule& data, QString lockPath, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() { closeSerialPort(); }
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::FormDestroy() { closeSerialPort(); }
 
 QWidget* TForm1::buildHeader()
 {
@@ -109,8 +114,13 @@ QWidget* TForm1::buildHeader()
 
     m_helpMenu = new QMenu(this);
     m_helpMenu->setObjectName(QStringLiteral("menu_help"));
-    for (const char* name : {"N1", "N2", "N4"})
-        m_helpMenu->addAction(QString())->setObjectName(QString::fromLatin1(name));
+    const std::pair<const char*, void (TForm1::*)()> entries[] = {
+        {"N1", &TForm1::N1Click}, {"N2", &TForm1::N2Click}, {"N4", &TForm1::N4Click}};
+    for (const auto& [name, handler] : entries) {
+        QAction* entry = m_helpMenu->addAction(QString());
+        entry->setObjectName(QString::fromLatin1(name));
+        connect(entry, &QAction::triggered, this, handler);
+    }
     auto* help = new QToolButton(panel);
     help->setObjectName(QStringLiteral("RzMenuButton1"));
     help->setText(QStringLiteral("Help"));
@@ -120,8 +130,10 @@ QWidget* TForm1::buildHeader()
     auto* links = new QVBoxLayout;
     links->setSpacing(2);
     links->addWidget(help, 0, Qt::AlignRight);
-    links->addWidget(linkLabel(panel, "Label9"));
-    links->addWidget(linkLabel(panel, "Label10"));
+    m_siteLink = linkLabel(panel, "Label9");
+    m_mailLink = linkLabel(panel, "Label10");
+    links->addWidget(m_siteLink);
+    links->addWidget(m_mailLink);
     links->addWidget(headerLabel(panel, "Label44", QString()), 0, Qt::AlignRight);
 
     auto* layout = new QHBoxLayout(panel);
@@ -190,8 +202,9 @@ void TForm1::buildRegisterPages()
 
 void TForm1::buildRemotePages()
 {
-    m_pageControl2->addWidget(placeholder::page(QStringLiteral("TabSheet8")));
-    m_pageControl2->addWidget(placeholder::page(QStringLiteral("TabSheet9")));
+    m_pageControl2->addWidget(new ContactsPage);
+    m_profile = new ProfilePage(m_data);
+    m_pageControl2->addWidget(m_profile);
 }
 
 void TForm1::FormCreate()
@@ -212,11 +225,16 @@ void TForm1::FormActivate() { m_startup.activate(); }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!m_closed) {
-        m_closed = true;
-        m_startup.close();
-    }
+    FormClose();
     event->accept();
+}
+
+void TForm1::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_startup.close();
 }
 
 void TForm1::showPage(const QString& name)
@@ -237,13 +255,26 @@ void TForm1::RzGroup1Items2Click() {}
 void TForm1::RzGroup1Items3Click() {}
 void TForm1::RzGroup2Items0Click() {}
 void TForm1::RzGroup2Items1Click() {}
-void TForm1::RzGroup3Items0Click() { showPage(QStringLiteral("TabSheet9")); }
+void TForm1::RzGroup3Items0Click()
+{
+    if (m_profile->RzGroup3Items0Click())
+        showPage(QStringLiteral("TabSheet9"));
+}
 void TForm1::RzGroup3Items1Click() { showPage(QStringLiteral("TabSheet8")); }
 void TForm1::RzGroup3Items3Click() { showMessages(); }
+void TForm1::Label9Click() { links::open(links::Target::Site); }
+void TForm1::Label10Click() { links::open(links::Target::Mail); }
+void TForm1::N1Click() { links::open(links::Target::News); }
+void TForm1::N2Click() { links::open(links::Target::AddCompanies); }
+void TForm1::N4Click() { links::open(links::Target::Contacts); }
 
-// Enter moves on like Tab, except that it presses a push button.
+// Enter moves on like Tab, except that it presses a push button; the header's links open on a click.
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == m_siteLink || watched == m_mailLink)) {
+        watched == m_siteLink ? Label9Click() : Label10Click();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -10,6 +10,7 @@ class QMenu;
 class QStackedWidget;
 class GroupBar;
 class MessagesWindow;
+class ProfilePage;
 
 // The station's main window: the header, the page set PageControl1 (home page with the group
 // bar and the page set PageControl2, the wizard pages, the drawing surface), its start-up on
@@ -23,6 +24,10 @@ public:
 
     void FormCreate();
     void FormActivate();
+    // Marks the operator offline and releases the local database; runs once, when the window
+    // closes.
+    void FormClose();
+    void FormDestroy();
 
     void RzGroup1Items0Click();
     void RzGroup1Items1Click();
@@ -33,6 +38,11 @@ public:
     void RzGroup3Items0Click();
     void RzGroup3Items1Click();
     void RzGroup3Items3Click();
+    void Label9Click();
+    void Label10Click();
+    void N1Click();
+    void N2Click();
+    void N4Click();
 
     // The messages window Tmess1, created right after the main window.
     void setMessagesWindow(MessagesWindow* window) { m_messages = window; }
@@ -74,5 +84,8 @@ private:
     QStackedWidget* m_pageControl2 = nullptr;
     QMenu* m_helpMenu = nullptr;
     MessagesWindow* m_messages = nullptr;
+    ProfilePage* m_profile = nullptr;
+    QLabel* m_siteLink = nullptr;
+    QLabel* m_mailLink = nullptr;
     bool m_closed = false;
 };

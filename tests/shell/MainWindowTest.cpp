@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "common/Desktop.h"
+#include "station/remote/Links.h"
 #include "station/remote/MessagesWindow.h"
 #include "station/shell/GroupBar.h"
 #include "station/shell/KeyboardLayout.h"
@@ -265,6 +267,26 @@ TEST_F(MainWindow, GroupBarItemsShowTheirPages)
         EXPECT_EQ(currentPage(*form, "PageControl2"), c.page) << c.item;
         EXPECT_EQ(currentPage(*form, "PageControl1"), "TabSheet5");
     }
+}
+
+TEST_F(MainWindow, HeaderLinksAndHelpEntriesOpenTheMakersAddresses)
+{
+    QList<QUrl> opened;
+    desktop::setOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    auto form = openWindow();
+    QTest::mouseClick(form->findChild<QLabel*>("Label9"), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QLabel*>("Label10"), Qt::LeftButton);
+    for (const char* entry : {"N1", "N2", "N4"})
+        form->findChild<QAction*>(entry)->trigger();
+    desktop::setOpener({});
+    using links::Target;
+    QList<QUrl> expected;
+    for (Target t : {Target::Site, Target::Mail, Target::News, Target::AddCompanies, Target::Contacts})
+        expected << links::address(t);
+    EXPECT_EQ(opened, expected);
 }
 
 TEST_F(MainWindow, EnterMovesOnLikeTabAndPressesPushButtons)
