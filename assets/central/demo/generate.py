@@ -184,7 +184,7 @@ def build_rules(rng):
                 rules.append(rule)
                 next_id += 1
     parasite = Rule(PARASITE_RULE_ID, 10, 0, diagnosis_texts(10, 0, kb.PARASITE_RULE), {})
-    parasite.max_clauses = [([vvod_id("ZA", 5)], 1), ([vvod_id("A", 3)], 1)]
+    parasite.max_clauses = [([vvod_id("ZA", 5)], 1), ([vvod_id("B", 3)], 1)]
     parasite.kol = 2
     rules.append(parasite)
     return sorted(rules, key=lambda r: r.id)
