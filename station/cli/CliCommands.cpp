@@ -2,6 +2,7 @@
 
 #include "common/DbError.h"
 #include "station/cli/CommandArgs.h"
+#include "station/cli/RunCommand.h"
 #include "station/cli/ServersCommand.h"
 #include "station/data/DataModule.h"
 
@@ -11,7 +12,11 @@ const char kUsage[] =
     "usage: zentor-cli [--folder DIR] COMMAND ...\n"
     "  servers set --id N --host H --port P --user U --password PW --database DB --site HOST\n"
     "              [--ftp-host H --ftp-user U --ftp-password PW --ftp-folder PATH] [--current]\n"
-    "  servers list\n";
+    "  servers list\n"
+    "  run --login NAME --password PW [--lang CODE] [--usb]\n"
+    "      (--patient ID | --new-patient NAME --birth dd.MM.yyyy --sex 1|0)\n"
+    "      --readings FILE --organs G,U,O,P --company ID --kind 1|2\n"
+    "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n";
 
 // Errors of the command line tool land on standard error; boxes have nobody to answer them.
 class StreamDialogs : public Dialogs {
@@ -48,6 +53,8 @@ int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream&
         DataModule data(folder, dialogs);
         if (command == QLatin1String("servers"))
             return runServersCommand(data, args.mid(1), out);
+        if (command == QLatin1String("run"))
+            return runRunCommand(data, args.mid(1), out, err);
         throw CommandArgs::UsageError(command.isEmpty() ? QStringLiteral("no command given")
                                                         : QStringLiteral("unknown command '%1'").arg(command));
     } catch (const CommandArgs::UsageError& e) {

@@ -1,0 +1,262 @@
+#include "station/cli/RunCommand.h"
+
+#include "common/DbError.h"
+#include "common/FileOps.h"
+#include "common/IniDocument.h"
+#include "common/SqlText.h"
+#include "station/cli/CommandArgs.h"
+#include "station/data/DataModule.h"
+#include "station/measure/DiagnosisRun.h"
+#include "station/measure/EarlierResults.h"
+#include "station/measure/MeasurementTable.h"
+#include "station/measure/RunStages.h"
+#include "station/patients/PatientRegister.h"
+#include "station/shell/InterfaceTexts.h"
+#include "station/shell/LoginAttempt.h"
+#include "station/shell/MainStartup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+// A failure of the run that the tool reports as one line and a non-zero exit.
+struct RunFailure : std::runtime_error {
+    explicit RunFailure(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Progress lines go to standard error, so standard output keeps the three result lines.
+class ErrProgress : public RunProgress {
+public:
+    explicit ErrProgress(QTextStream& err) : m_err(err) {}
+    void addLine(const QString& line) override { m_err << line << "\n" << Qt::flush; }
+    void setWaiting(bool) override {}
+
+private:
+    QTextStream& m_err;
+};
+
+MeasurementTable::Grid readReadings(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw RunFailure(QStringLiteral("cannot read the readings file %1").arg(path));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList rows;
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty())
+            rows << line.trimmed();
+    if (rows.size() != MeasurementTable::kRows)
+        throw RunFailure(QStringLiteral("the readings file needs 5 lines of 14 numbers, it has %1 lines")
+                             .arg(rows.size()));
+    MeasurementTable::Grid grid{};
+    for (int r = 0; r < MeasurementTable::kRows; ++r) {
+        const QStringList values = rows[r].split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+        if (values.size() != MeasurementTable::kPoints)
+            throw RunFailure(QStringLiteral("line %1 of the readings file holds %2 numbers, not 14")
+                                 .arg(r + 1)
+                                 .arg(values.size()));
+        for (int p = 0; p < MeasurementTable::kPoints; ++p) {
+            bool ok = false;
+            const double value = values[p].toDouble(&ok);
+            if (!ok || value < 0)
+                throw RunFailure(QStringLiteral("line %1 of the readings file: '%2' is not a reading")
+                                     .arg(r + 1)
+                                     .arg(values[p]));
+            grid[r][p] = value;
+        }
+    }
+    return grid;
+}
+
+std::array<int, 4> readOrgans(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    std::array<int, 4> organs{};
+    if (parts.size() != 4)
+        throw CommandArgs::UsageError(QStringLiteral("--organs needs four flags G,U,O,P"));
+    for (int i = 0; i < 4; ++i) {
+        if (parts[i] != QLatin1String("0") && parts[i] != QLatin1String("1"))
+            throw CommandArgs::UsageError(QStringLiteral("--organs flags are 1 (removed) or 0"));
+        organs[size_t(i)] = parts[i].toInt();
+    }
+    return organs;
+}
+
+void checkHandDeviceLimit(const MeasurementTable::Grid& grid, int usb)
+{
+    if (usb)
+        return;
+    for (int r = 0; r < MeasurementTable::kRows; ++r)
+        if (MeasurementTable::overLimit(grid[size_t(r)]) >= 0)
+            throw RunFailure(QStringLiteral("line %1 of the readings file has a reading above 25").arg(r + 1));
+}
+
+void login(DataModule& data, const CommandArgs& args)
+{
+    const QString lang = args.value("lang", QStringLiteral("ru")).trimmed().toLower();
+    const LoginTexts texts = LoginTexts::load(data.session().folder(), lang);
+    LoginAttempt attempt(data, texts, [](const QString&) {});
+    attempt.setExecutable(QCoreApplication::applicationFilePath());
+    switch (attempt.run({args.required("login"), args.required("password"), lang, args.has("usb")})) {
+    case LoginAttempt::Outcome::LoggedIn: break;
+    case LoginAttempt::Outcome::SiteUnreachable: throw RunFailure(texts.v[5]);
+    case LoginAttempt::Outcome::NoSingleOperator: throw RunFailure(texts.v[4]);
+    case LoginAttempt::Outcome::Failed: throw RunFailure(QStringLiteral("login failed"));
+    }
+    data.lang = lang;
+    MainTexts::load(data.session().folder(), lang).storeMessages(data.session());
+}
+
+PatientRow choosePatient(DataModule& data, const CommandArgs& args)
+{
+    if (args.has("patient") == args.has("new-patient"))
+        throw CommandArgs::UsageError(QStringLiteral("give either --patient or --new-patient"));
+    int id = 0;
+    if (args.has("new-patient")) {
+        NewPatient patient;
+        patient.name = args.value("new-patient");
+        patient.birth = QDate::fromString(args.required("birth"), QStringLiteral("dd.MM.yyyy"));
+        if (!patient.birth.isValid())
+            throw CommandArgs::UsageError(QStringLiteral("--birth needs a date dd.MM.yyyy"));
+        const QString sex = args.required("sex");
+        if (sex != QLatin1String("1") && sex != QLatin1String("0"))
+            throw CommandArgs::UsageError(QStringLiteral("--sex is 1 (man) or 0 (woman)"));
+        patient.male = sex == QLatin1String("1");
+        PatientRegister reg(data);
+        if (!reg.addPatient(patient))
+            throw RunFailure(QStringLiteral("the patient was not added"));
+        db::Result last = data.local().query(QStringLiteral("select max(id) as id from pacient"));
+        last.next();
+        id = last.toInt("id");
+    } else {
+        id = args.integer("patient");
+    }
+    db::Result row = data.local().query(QStringLiteral("select * from pacient where id=") + QString::number(id));
+    if (!row.next())
+        throw RunFailure(QStringLiteral("there is no patient %1").arg(id));
+    data.session().patientId = id;
+    return PatientRow{id, row.text("fio"), QDate::fromString(row.text("beth"), Qt::ISODate), row.toInt("sex")};
+}
+
+// A repeat test compares with the patient's latest test or the one given.
+void prepareEarlier(DataModule& data, const CommandArgs& args, int patientId)
+{
+    QString sql = QStringLiteral("select * from dan where id_pac=") + QString::number(patientId);
+    if (args.has("earlier"))
+        sql += QStringLiteral(" and id=") + QString::number(args.integer("earlier"));
+    db::Result earlier = data.local().query(sql + QStringLiteral(" order by data_pr desc, id desc limit 1"));
+    if (!earlier.next())
+        throw RunFailure(QStringLiteral("patient %1 has no earlier test for a repeat test").arg(patientId));
+    const QString archive = earlier::archiveOf(data.session().folder(), earlier.text("file_name"));
+    if (archive.isEmpty())
+        throw RunFailure(data.session().u(54) + QLatin1Char(' ') + data.session().u(55));
+    QString error;
+    if (!earlier::extractResults(archive, data.path(QStringLiteral("base/sdate.ini")), &error))
+        throw RunFailure(error);
+}
+
+void storeReadings(DataModule& data, const MeasurementTable::Grid& grid)
+{
+    MeasurementTable table(data.local(), MeasurementTable::tableFor(data.usb));
+    for (int r = 0; r < MeasurementTable::kRows; ++r)
+        table.writeRow(r + 1, grid[size_t(r)]);
+    table.completeZeros();
+    if (data.usb)
+        MeasurementTable::convertUsbReadings(data.local(), QStringLiteral("erroru1.txt"));
+}
+
+QString companyItem(DataModule& data, int company)
+{
+    data.reconnectCentral();
+    const QStringList items = MainStartup::companyItems(data);
+    data.closeCentral();
+    for (const QString& item : items)
+        if (DiagnosisRun::companyIdOf(item) == company)
+            return item;
+    throw RunFailure(QStringLiteral("company %1 is not among the operator's companies").arg(company));
+}
+
+void markOffline(DataModule& data)
+{
+    try {
+        data.connectCentral();
+        data.central().execute(QStringLiteral("update posred set pr_in=0 where id=")
+                               + sql::number(qint64(data.operatorId)));
+        data.closeCentral();
+    } catch (const db::Error&) {
+        // The run's own result stands; the mark is set again at the next login.
+    }
+}
+
+} // namespace
+
+namespace {
+
+int runLoggedIn(DataModule& data, const CommandArgs& args, int kind, const std::array<int, 4>& organs,
+                const MeasurementTable::Grid& grid, QTextStream& out, QTextStream& err)
+{
+    const PatientRow patient = choosePatient(data, args);
+    data.session().testKind = kind;
+    if (kind == 2)
+        prepareEarlier(data, args, patient.id);
+    const QString item = companyItem(data, args.integer("company"));
+    storeReadings(data, grid);
+
+    EngineInput input;
+    input.organs = organs;
+    input.complaint = args.value("complaints");
+    input.patient = patient;
+    input.companyItemText = item;
+    input.lang = data.lang;
+    input.usb = data.usb;
+    input.recommendations = args.has("recommendations");
+    RunStages stages(data, input);
+    ErrProgress progress(err);
+    DiagnosisRun run(data, stages.stages(), progress);
+    DiagnosisRun::Options options;
+    options.confirm = false;
+    options.openResult = false;
+    options.recommendationsPage = input.recommendations;
+    const DiagnosisRun::Outcome outcome = run.run(item, options);
+    if (!outcome.completed)
+        return 1;
+    out << outcome.archive << "\n" << outcome.historyId << "\n" << patient.id << "\n";
+    return 0;
+}
+
+} // namespace
+
+int runRunCommand(DataModule& data, const QStringList& argList, QTextStream& out, QTextStream& err)
+{
+    const CommandArgs args(argList,
+                           {"login", "password", "lang", "patient", "new-patient", "birth", "sex", "readings",
+                            "organs", "company", "kind", "complaints", "earlier"},
+                           {"usb", "recommendations"});
+    const int kind = args.integer("kind");
+    if (kind != 1 && kind != 2)
+        throw CommandArgs::UsageError(QStringLiteral("--kind is 1 (primary) or 2 (repeat)"));
+    const std::array<int, 4> organs = readOrgans(args.required("organs"));
+    args.integer("company");
+    try {
+        // Bad input is refused before anything is written.
+        const MeasurementTable::Grid grid = readReadings(args.required("readings"));
+        checkHandDeviceLimit(grid, args.has("usb"));
+        login(data, args);
+        int code = 1;
+        try {
+            code = runLoggedIn(data, args, kind, organs, grid, out, err);
+        } catch (const RunFailure& e) {
+            err << "zentor-cli: " << e.what() << "\n";
+        } catch (const db::Error& e) {
+            err << "zentor-cli: " << e.message() << "\n";
+        }
+        markOffline(data);
+        return code;
+    } catch (const RunFailure& e) {
+        err << "zentor-cli: " << e.what() << "\n";
+        return 1;
+    }
+}
