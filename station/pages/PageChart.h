@@ -85,6 +85,7 @@ public:
     void setValue(double value, const QString& label);
     void setColour(QColor colour);
     QColor colour() const;
+    QString label() const { return m_label; }
 
 protected:
     std::vector<Mark> marks() const override;

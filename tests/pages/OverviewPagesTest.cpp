@@ -43,6 +43,7 @@ TEST(OverviewPages, DiagnosisTableGrowsThePageLineByLine)
     const QImage lex1 = w.output("lex1");
     EXPECT_EQ(lex1.size(), w.templ("lex1").size());
     EXPECT_EQ(w.pages().charts().chart4.colour(), QColor(253, 150, 111));
+    EXPECT_EQ(w.pages().charts().chart4.label(), "51%");
     // The measurement picture is pasted 1:1 at its design size: its white frame replaces the
     // template's pixels inside (100, 500, 1033, 196).
     EXPECT_EQ(lex1.pixel(100 + 1032, 500 + 195), qRgb(255, 255, 255));
@@ -66,8 +67,11 @@ TEST(OverviewPages, ChartValuesStayBetweenPages)
 {
     PageWorld w;
     w.addRow(Row{.nam = "lex1", .kat = "gr_onko", .ex = 100, .ey = 300});
-    w.writeResults({{"gr_onko", {{"st1", "0.51"}, {"st2", "0.2"}}}});
+    w.addRow(Row{.nam = "lex1", .kat = "gr_pz", .ex = 900, .ey = 300});
+    w.writeResults({{"gr_onko", {{"st1", "0.51"}, {"st2", "0.2"}}}, {"ra", {{"pz", "12.5"}}}});
     w.pages().lexmark();
+    EXPECT_EQ(w.pages().charts().chart4.label(), "12.5%");
+    EXPECT_EQ(w.pages().charts().chart4.colour(), QColor(227, 227, 17));
     EXPECT_DOUBLE_EQ(w.pages().charts().chart3.value(0, 0), 51);
     EXPECT_EQ(w.pages().charts().chart3.label(0, 0), "51%");
     EXPECT_EQ(w.pages().charts().chart3.label(0, 1), "20%");
