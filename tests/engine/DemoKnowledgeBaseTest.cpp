@@ -41,7 +41,7 @@ TEST(EngineDemo, EveryCompanyAndLanguageRunsThrough)
             const IniDocument r = IniDocument::load(folder.file("base/date.ini"));
             EXPECT_FALSE(r.readString("ra", "pz", "").isEmpty());
             EXPECT_EQ(r.keys("recom").size(), 42) << in.companyId << " " << lang;
-            db::Result count = data.local().query("select count(*) as n, sum(name_komp<>'') as products from temp_d");
+            db::Result count = data.local().query("select count(*) as n from temp_d");
             count.next();
             withMatches += count.toInt("n") > 0 ? 1 : 0;
         }
