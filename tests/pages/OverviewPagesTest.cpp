@@ -81,4 +81,17 @@ TEST(OverviewPages, ChartValuesStayBetweenPages)
     EXPECT_EQ(w.pages().charts().chart3.label(0, 0), "51%") << "a page that does not fill a chart leaves its values";
 }
 
+TEST(OverviewPages, AgeTextBelowAndFromSixteen)
+{
+    PageWorld w;
+    w.writeLang({{"lex31", "Ребёнок"}, {"lex32", ""}});
+    w.addRow(Row{.nam = "lex2", .grup1 = 11, .ex = 60, .ey = 560});
+    const std::pair<QString, bool> cases[] = {{"15", true}, {"16", false}};
+    for (const auto& [age, drawn] : cases) {
+        w.writeResults({{"osn", {{"old", age}}}});
+        w.pages().lexmark();
+        EXPECT_EQ(w.output("lex2") != w.templ("lex2"), drawn) << age.toStdString();
+    }
+}
+
 } // namespace

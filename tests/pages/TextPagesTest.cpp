@@ -36,3 +36,17 @@ TEST(TextPages, SpecialistsPageWithoutRecommendationsKeepsItsLanguageTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextPages, UnreachableCentralServerEndsTheGenerator)
+{
+    PageWorld w;
+    db::RemoteParams params = w.central().params();
+    params.port = 1;
+    w.data().setCentralParams(params);
+    EXPECT_THROW(w.pages().pozvonok(), db::Error);
+    EXPECT_FALSE(w.produced("poz1"));
+}
+
+} // namespace
