@@ -155,4 +155,24 @@ TEST(AllPages, RepeatTestAndTheCompanyPages)
     EXPECT_TRUE(w.produced("slex"));
 }
 
+TEST(AllPages, DemoLayoutsOfEveryPage)
+{
+    PageWorld w(true);
+    mergeLang(w);
+    w.writeResults(sampleResults(3), "base/sdate.ini");
+    w.writeResults(sampleResults(0));
+    sampleTables(w);
+    w.pages().drawAll(1, 1, true);
+    checkPages(w, {"lex1", "lex2", "poz1", "poz2", "rec1", "rec2", "nazn1", "recom"}, "demo");
+    w.pages().drawAll(2, 2, false);
+    checkPages(w, {"slex", "snazn"}, "demo");
+    const std::pair<void (ResultPages::*)(), const char*> companyPages[] = {
+        {&ResultPages::Dnona, "demo-dnona"}, {&ResultPages::life4, "demo-life4"},
+        {&ResultPages::cent_region, "demo-centr"}, {&ResultPages::delt_treyd, "demo-delta"}};
+    for (const auto& [generator, label] : companyPages) {
+        (w.pages().*generator)();
+        checkPages(w, {"nazn1"}, label);
+    }
+}
+
 } // namespace

@@ -18,10 +18,10 @@ void ensureApplication()
 
 PageWorld::Application::Application() { ensureApplication(); }
 
-PageWorld::PageWorld() : m_data(m_folder.path(), m_dialogs), m_pages(m_data)
+PageWorld::PageWorld(bool withDemo) : m_data(m_folder.path(), m_dialogs), m_pages(m_data)
 {
     m_data.openLocal();
-    m_central = std::make_unique<CentralDatabase>();
+    m_central = std::make_unique<CentralDatabase>(withDemo);
     m_data.setCentralParams(m_central->params());
     QString error;
     if (!zip::extractAll(m_folder.file(QStringLiteral("img/shablon.imz")), m_folder.file(QStringLiteral("img/tmp")), &error))

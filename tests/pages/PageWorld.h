@@ -33,7 +33,8 @@ public:
         QString sfont = QStringLiteral("Arial");
     };
 
-    PageWorld();
+    // withDemo loads the shipped demo content of the central server instead of an empty one.
+    explicit PageWorld(bool withDemo = false);
 
     DataModule& data() { return m_data; }
     CentralDatabase& central() { return *m_central; }
