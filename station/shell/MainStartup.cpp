@@ -63,7 +63,7 @@ void MainStartup::startUp()
     composeTitle();
     m_view.openMeasurement(measurementTable());
     m_view.setCompanies(companyItems(m_data));
-    openPatientRegister();
+    m_view.openPatientRegister();
     m_view.openMeasurement(measurementTable());
     m_data.session().testKind = 1;
     showPendingMessages();
@@ -95,14 +95,6 @@ QStringList MainStartup::companyItems(DataModule& data)
                      + companies.text(QStringLiteral("id")).rightJustified(100, QLatin1Char(' '));
     items.sort();
     return items;
-}
-
-void MainStartup::openPatientRegister()
-{
-    db::Result first = m_data.local().query(QStringLiteral("select id from pacient order by id limit 1"));
-    if (first.next())
-        m_data.session().patientId = first.toInt(QStringLiteral("id"));
-    m_view.openPatientRegister();
 }
 
 void MainStartup::showPendingMessages()

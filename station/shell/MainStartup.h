@@ -20,7 +20,8 @@ public:
     virtual void setCaption(const QString& caption) = 0;
     // The company choice of the run page, already sorted.
     virtual void setCompanies(const QStringList& items) = 0;
-    // Opens the patient register grid and the current patient's history.
+    // Opens the patient register, makes its first patient the current one and shows that
+    // patient's tests by this operator.
     virtual void openPatientRegister() = 0;
     // Shows the messages window modally; it closes the central connection when it ends.
     virtual void showMessages() = 0;
@@ -52,7 +53,6 @@ private:
     void requireCentral() const;
     QString measurementTable() const;
     void composeTitle();
-    void openPatientRegister();
     void showPendingMessages();
     void refreshLanguages();
 

@@ -6,6 +6,17 @@
 #include "station/shell/Logo.h"
 #include "station/shell/MainTextTargets.h"
 #include "station/shell/PagePlaceholders.h"
+#include "station/measure/CalibrationPage.h"
+#include "station/measure/MeasurementPage.h"
+#include "station/measure/PatientDataPage.h"
+#include "station/measure/ResultArchive.h"
+#include "station/measure/RunPage.h"
+#include "station/measure/TestingWizard.h"
+#include "station/patients/AddPatientPage.h"
+#include "station/patients/HistoryTable.h"
+#include "station/patients/PatientListPage.h"
+#include "station/patients/PatientPages.h"
+#include "station/patients/PatientRegister.h"
 #include "station/remote/ContactsPage.h"
 #include "station/remote/Links.h"
 #include "station/remote/MessagesWindow.h"
@@ -69,7 +80,7 @@ QLabel* linkLabel(QWidget* parent, const char* name)
 TForm1::TForm1(DataModule& data, QString lockPath, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                           | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
-      m_data(data), m_startup(data, *this, std::move(lockPath))
+      m_data(data), m_startup(data, *this, std::move(lockPath)), m_register(std::make_unique<PatientRegister>(data))
 {
     setObjectName(QStringLiteral("TForm1"));
     setAttribute(Qt::WA_StyledBackground);
@@ -187,17 +198,26 @@ void TForm1::buildGroupBar(GroupBar& bar)
 
 void TForm1::buildWizardPages()
 {
-    for (const char* name : {"TabSheet1", "TabSheet2", "TabSheet3"})
-        m_pageControl1->addWidget(placeholder::page(QString::fromLatin1(name)));
-    m_pageControl1->addWidget(placeholder::runPage());
+    m_wizard = new TestingWizard(m_data, *m_register, m_pageControl1);
+    for (QWidget* page : std::initializer_list<QWidget*>{m_wizard->patientPage(), m_wizard->calibrationPage(),
+                                                         m_wizard->measurementPage(), m_wizard->runPage()})
+        m_pageControl1->addWidget(page);
+    m_wizard->showPage = [this](int index) { m_pageControl1->setCurrentIndex(index); };
+    m_wizard->showPatientList = [this] { showPage(QStringLiteral("TabSheet6")); };
 }
 
 void TForm1::buildDrawingSurface() { m_pageControl1->addWidget(placeholder::page(QStringLiteral("TabSheet12"))); }
 
 void TForm1::buildRegisterPages()
 {
-    m_pageControl2->addWidget(placeholder::registerPage());
-    m_pageControl2->addWidget(placeholder::page(QStringLiteral("TabSheet10")));
+    m_patients = new PatientPages(*m_register, m_pageControl2);
+    m_patients->showPage = [this](QWidget* page) {
+        m_pageControl1->setCurrentIndex(0);
+        m_pageControl2->setCurrentWidget(page);
+    };
+    m_patients->setOpenResult([this] { openStoredResult(); });
+    m_pageControl2->addWidget(m_patients->listPage());
+    m_pageControl2->addWidget(m_patients->addPage());
 }
 
 void TForm1::buildRemotePages()
@@ -249,12 +269,19 @@ void TForm1::showPage(const QString& name)
     }
 }
 
-void TForm1::RzGroup1Items0Click() { showPage(QStringLiteral("TabSheet6")); }
-void TForm1::RzGroup1Items1Click() { showPage(QStringLiteral("TabSheet10")); }
-void TForm1::RzGroup1Items2Click() {}
-void TForm1::RzGroup1Items3Click() {}
-void TForm1::RzGroup2Items0Click() {}
-void TForm1::RzGroup2Items1Click() {}
+void TForm1::RzGroup1Items0Click() { m_patients->RzGroup1Items0Click(); }
+void TForm1::RzGroup1Items1Click() { m_patients->RzGroup1Items1Click(); }
+void TForm1::RzGroup1Items2Click() { m_patients->RzGroup1Items2Click(); }
+void TForm1::RzGroup1Items3Click() { openStoredResult(); }
+void TForm1::RzGroup2Items0Click() { m_wizard->RzGroup2Items0Click(); }
+void TForm1::RzGroup2Items1Click() { m_wizard->RzGroup2Items1Click(); }
+
+// Whether it opened or was missing, the operator is back at the patient list.
+void TForm1::openStoredResult()
+{
+    result_archive::openStored(m_data, m_register->history().currentText(QStringLiteral("file_name")));
+    showPage(QStringLiteral("TabSheet6"));
+}
 void TForm1::RzGroup3Items0Click()
 {
     if (m_profile->RzGroup3Items0Click())
@@ -300,7 +327,7 @@ bool TForm1::handleEnter(QWidget& focused)
     return true;
 }
 
-void TForm1::openMeasurement(const QString&) {}
+void TForm1::openMeasurement(const QString& table) { m_wizard->openMeasurement(table); }
 
 void TForm1::closeForSecondInstance(const QString& message)
 {
@@ -314,16 +341,9 @@ QString TForm1::caption() const { return windowTitle(); }
 
 void TForm1::setCaption(const QString& caption) { setWindowTitle(caption); }
 
-void TForm1::setCompanies(const QStringList& items)
-{
-    if (auto* companies = findChild<QComboBox*>(QStringLiteral("ComboBox6"))) {
-        companies->clear();
-        companies->addItems(items);
-        companies->setCurrentIndex(-1);
-    }
-}
+void TForm1::setCompanies(const QStringList& items) { m_wizard->runPage()->setCompanies(items); }
 
-void TForm1::openPatientRegister() {}
+void TForm1::openPatientRegister() { m_register->openAtStartUp(); }
 
 void TForm1::showMessages()
 {

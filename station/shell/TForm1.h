@@ -3,6 +3,7 @@
 #include "station/shell/MainStartup.h"
 
 #include <QWidget>
+#include <memory>
 
 class DataModule;
 class QLabel;
@@ -10,7 +11,10 @@ class QMenu;
 class QStackedWidget;
 class GroupBar;
 class MessagesWindow;
+class PatientPages;
+class PatientRegister;
 class ProfilePage;
+class TestingWizard;
 
 // The station's main window: the header, the page set PageControl1 (home page with the group
 // bar and the page set PageControl2, the wizard pages, the drawing surface), its start-up on
@@ -65,6 +69,7 @@ private:
     void buildRegisterPages();
     void buildRemotePages();
     bool handleEnter(QWidget& focused);
+    void openStoredResult();
 
     // MainView
     void openMeasurement(const QString& table) override;
@@ -80,6 +85,9 @@ private:
 
     DataModule& m_data;
     MainStartup m_startup;
+    std::unique_ptr<PatientRegister> m_register;
+    PatientPages* m_patients = nullptr;
+    TestingWizard* m_wizard = nullptr;
     QStackedWidget* m_pageControl1;
     QStackedWidget* m_pageControl2 = nullptr;
     QMenu* m_helpMenu = nullptr;

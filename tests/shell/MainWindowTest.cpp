@@ -269,6 +269,21 @@ TEST_F(MainWindow, GroupBarItemsShowTheirPages)
     }
 }
 
+TEST_F(MainWindow, PrimaryTestItemOpensTheWizardOnlyWithPatients)
+{
+    for (const bool withPatient : {false, true}) {
+        if (withPatient)
+            data.local().execute("insert into pacient (id, fio, beth, sex, chek, prim) values "
+                                 "(1, 'Петров Пётр', '1980-01-01', 1, 0, '')");
+        TForm1 form(data, runtime.filePath(withPatient ? "a" : "b"));
+        form.show();
+        form.FormActivate();
+        QTest::mouseClick(form.findChild<QPushButton*>("RzGroup2Items0"), Qt::LeftButton);
+        EXPECT_EQ(currentPage(form, "PageControl1"), withPatient ? "TabSheet1" : "TabSheet5");
+        form.hide();
+    }
+}
+
 TEST_F(MainWindow, HeaderLinksAndHelpEntriesOpenTheMakersAddresses)
 {
     QList<QUrl> opened;
