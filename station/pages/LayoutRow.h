@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// Where a "dan" text item takes its text: a results-file section of that name, or the column of
+// the company text row a product page opens.
+enum class DanSource { Results, CompanyRow };
+
 // One row of a page layout (central table conf_list): what to draw where, in which font.
 struct LayoutRow {
     QString nam;

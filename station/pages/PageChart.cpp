@@ -333,6 +333,7 @@ std::vector<PageChart::Mark> PairChart::marks() const
     for (int s = 0; s < seriesCount; ++s)
         for (int i = 0; i < 2; ++i) {
             double x = i;
+            // Two bars share a category 0.85 wide: their centres lie a quarter of it off centre.
             if (m_look.grouped)
                 x += (s == 0 ? -0.2125 : 0.2125);
             QPointF at = position(QPointF(x, value(s, i)), m_series);

@@ -16,8 +16,7 @@ class DataModule;
 class PageFrame {
 public:
     enum class Files { Current, WithEarlier };
-    // Where a "dan" item takes its text: a results-file section, or the company text row.
-    enum class DanSource { Results, CompanyRow };
+    using DanSource = ::DanSource;
 
     // Reads the ini files and opens the central connection.
     PageFrame(DataModule& data, PageImage& page, Files files = Files::Current);

@@ -45,7 +45,14 @@ private:
     void drawLex2Table(PageFrame& frame, const LayoutRow& row, int& s);
     void drawLex1Chart(PageFrame& frame, const LayoutRow& row);
     void drawLex2Chart(PageFrame& frame, const LayoutRow& row);
-    void drawTextPage(PageFrame& frame, const QString& templ, const QString& layout, bool ordered, const QString& output);
+    struct TextPage {
+        QString templ;
+        QString layout;
+        bool ordered;
+        QString output;
+        DanSource dan;
+    };
+    void drawTextPage(PageFrame& frame, const TextPage& page);
     void drawRec1(PageFrame& frame, int& s);
     void drawRec2(PageFrame& frame, int& s);
     void drawSlexChart(PageFrame& frame, const LayoutRow& row);

@@ -2,29 +2,26 @@
 
 #include "station/pages/PageFrame.h"
 
-void ResultPages::drawTextPage(PageFrame& frame, const QString& templ, const QString& layout, bool ordered,
-                               const QString& output)
+void ResultPages::drawTextPage(PageFrame& frame, const TextPage& page)
 {
-    frame.loadTemplate(templ);
-    // Text items only: a "dan" item asks for a company text row these pages never open.
-    const PageFrame::DanSource dan = layout == QLatin1String("recom2") ? PageFrame::DanSource::CompanyRow
-                                                                        : PageFrame::DanSource::Results;
+    frame.loadTemplate(page.templ);
     int count = 0;
-    for (const LayoutRow& row : frame.layout(layout, ordered))
+    for (const LayoutRow& row : frame.layout(page.layout, page.ordered))
         if (row.grup1 == 0)
-            frame.drawItem(row, frame.itemText(row, dan), 0, count);
-    frame.save(output);
+            frame.drawItem(row, frame.itemText(row, page.dan), 0, count);
+    frame.save(page.output);
 }
 
 void ResultPages::pozvonok()
 {
     PageFrame frame(m_data, m_page);
-    drawTextPage(frame, QStringLiteral("poz1.bmp"), QStringLiteral("pozv1"), false, QStringLiteral("poz1"));
-    drawTextPage(frame, QStringLiteral("poz2.bmp"), QStringLiteral("pozv2"), false, QStringLiteral("poz2"));
+    drawTextPage(frame, {QStringLiteral("poz1.bmp"), QStringLiteral("pozv1"), false, QStringLiteral("poz1"), PageFrame::DanSource::Results});
+    drawTextPage(frame, {QStringLiteral("poz2.bmp"), QStringLiteral("pozv2"), false, QStringLiteral("poz2"), PageFrame::DanSource::Results});
 }
 
 void ResultPages::recom2()
 {
     PageFrame frame(m_data, m_page);
-    drawTextPage(frame, QStringLiteral("recom2.bmp"), QStringLiteral("recom2"), true, QStringLiteral("recom"));
+    // A "dan" item here asks for a company text row this page never opens, and fails it.
+    drawTextPage(frame, {QStringLiteral("recom2.bmp"), QStringLiteral("recom2"), true, QStringLiteral("recom"), PageFrame::DanSource::CompanyRow});
 }
