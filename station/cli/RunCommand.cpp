@@ -224,6 +224,9 @@ int runLoggedIn(DataModule& data, const CommandArgs& args, int kind, const std::
     if (!outcome.completed)
         return 1;
     out << outcome.archive << "\n" << outcome.historyId << "\n" << patient.id << "\n";
+    if (args.has("timing"))
+        err << "timing: engine " << outcome.engineMs << " ms, pages " << outcome.pagesMs << " ms, archive "
+            << outcome.archiveMs << " ms\n";
     return 0;
 }
 
@@ -234,7 +237,7 @@ int runRunCommand(DataModule& data, const QStringList& argList, QTextStream& out
     const CommandArgs args(argList,
                            {"login", "password", "lang", "patient", "new-patient", "birth", "sex", "readings",
                             "organs", "company", "kind", "complaints", "earlier"},
-                           {"usb", "recommendations"});
+                           {"usb", "recommendations", "timing"});
     const int kind = args.integer("kind");
     if (kind != 1 && kind != 2)
         throw CommandArgs::UsageError(QStringLiteral("--kind is 1 (primary) or 2 (repeat)"));

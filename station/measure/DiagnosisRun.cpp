@@ -9,6 +9,7 @@
 #include "station/data/DataModule.h"
 #include "station/measure/ResultArchive.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -102,14 +103,18 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
     m_progress.addLine(session.u(34) + companyText.left(20).trimmed());
     fileops::recreateFolder(m_data.path(QStringLiteral("TD")));
 
+    QElapsedTimer clock;
+    clock.start();
     m_progress.addLine(session.u(35));
     m_stages.fillVvod();
     m_progress.addLine(session.u(36));
     m_stages.runDiagnosis();
     m_progress.addLine(session.u(37));
+    outcome.engineMs = clock.restart();
 
     if (!drawPages(company, options.recommendationsPage))
         return false;
+    outcome.pagesMs = clock.restart();
 
     const QString results = m_data.path(QStringLiteral("TD/date.ini"));
     QFile::remove(results);
@@ -121,11 +126,13 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
     m_data.local().execute(QStringLiteral("update dan set file_name=") + sql::text(name + QStringLiteral(".zip"))
                            + QStringLiteral(" where id=") + QString::number(outcome.historyId));
     QString error;
+    clock.restart();
     if (!result_archive::pack(session.folder(), name, &error)) {
         m_data.dialogs().error(error);
         return false;
     }
     outcome.archive = QStringLiteral("arh/") + name + QStringLiteral(".zip");
+    outcome.archiveMs = clock.elapsed();
     m_progress.setWaiting(false);
     m_progress.addLine(session.u(43));
     if (options.openResult)

@@ -38,6 +38,10 @@ public:
         bool completed = false;
         QString archive;   // relative to the program folder, e.g. "arh/20241210 0905_17.zip"
         int historyId = 0;
+        // Wall-clock milliseconds of the three parts of a completed run, for benchmarks.
+        qint64 engineMs = 0;
+        qint64 pagesMs = 0;
+        qint64 archiveMs = 0;
     };
 
     DiagnosisRun(DataModule& data, Stages stages, RunProgress& progress);

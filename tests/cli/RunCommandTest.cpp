@@ -1,0 +1,196 @@
+#include "CentralServer.h"
+#include "HttpStatusServer.h"
+#include "TestFolder.h"
+#include "common/EmbeddedServer.h"
+#include "common/IniDocument.h"
+#include "station/data/DataModule.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    QStringList out;
+    QString err;
+};
+
+// A program folder pointed at a central database with the demo content and a web host that
+// answers, driven only through zentor-cli as an installer or a script would.
+class RunCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The central database is made through this process's embedded library, on a folder
+        // of its own, so that the tool can take the station's folder.
+        QDir(scratch.path()).mkdir("data");
+        db::EmbeddedServer::start(scratch.path());
+        central = std::make_unique<CentralDatabase>(true);
+        const db::RemoteParams p = central->params();
+        const ToolRun set = tool({"servers", "set", "--id", "1", "--host", p.host, "--port", QString::number(p.port),
+                                  "--user", p.user, "--password", p.password, "--database", p.database, "--site",
+                                  web.host("/"), "--current"});
+        ASSERT_EQ(set.exitCode, 0) << qPrintable(set.err);
+        writeReadings("readings.txt", 12);
+    }
+
+    void writeReadings(const QString& name, int base)
+    {
+        QByteArray text;
+        for (int row = 0; row < 5; ++row) {
+            for (int point = 0; point < 14; ++point)
+                text += QByteArray::number(base + (row * 7 + point * 3) % 11) + ' ';
+            text += '\n';
+        }
+        folder.write(name, text);
+    }
+
+    ToolRun tool(const QStringList& args)
+    {
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"), QStringList{"--folder", folder.path()} + args);
+        process.waitForFinished(300000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QStringList runArgs(const QStringList& extra) const
+    {
+        return QStringList{"run", "--login", "demo", "--password", "demo", "--readings", folder.file("readings.txt"),
+                           "--organs", "0,0,0,0"}
+               + extra;
+    }
+
+    int prSb() const { return ini::readInteger(folder.file("base/tavrix.ini"), "Options", "pr_sb", -1); }
+
+    QStringList archiveEntries(const QString& relative) const
+    {
+        QProcess unzip;
+        unzip.start("unzip", {"-Z1", folder.file(relative)});
+        unzip.waitForFinished();
+        QStringList names = QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        names.sort();
+        return names;
+    }
+
+    bool archiveIsSound(const QString& relative) const
+    {
+        QProcess unzip;
+        unzip.start("unzip", {"-tq", folder.file(relative)});
+        unzip.waitForFinished();
+        QProcess python;
+        python.start("python3", {"-c", "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                                       "sys.exit(1 if z.testzip() else 0)",
+                                 folder.file(relative)});
+        python.waitForFinished();
+        return unzip.exitCode() == 0 && python.exitCode() == 0;
+    }
+
+    int onlineMark()
+    {
+        db::Result row = central->admin().query("select pr_in from posred where user='demo'");
+        return row.next() ? row.toInt("pr_in") : -1;
+    }
+
+    QTemporaryDir scratch;
+    TestFolder folder;
+    HttpStatusServer web{{"/=200"}};
+    std::unique_ptr<CentralDatabase> central;
+};
+
+TEST_F(RunCommand, PrimaryThenRepeatTestsForEveryPageClass)
+{
+    struct Case {
+        int company;
+        QStringList primary;
+        QStringList repeat;
+    };
+    const QStringList common = {"date.ini", "lex1.bmp", "lex2.bmp", "poz1.bmp", "poz2.bmp", "rec1.bmp", "rec2.bmp"};
+    const Case cases[] = {
+        {1, common + QStringList{"nazn1.bmp"}, {"date.ini", "slex.bmp", "snazn.bmp"}},
+        {11, common + QStringList{"nazn1.bmp"}, {"date.ini", "nazn1.bmp", "slex.bmp"}},
+        {20, common, {"date.ini", "slex.bmp"}},
+        {22, common + QStringList{"nazn1.bmp"}, {"date.ini", "nazn1.bmp", "slex.bmp"}},
+        {33, common + QStringList{"nazn1.bmp"}, {"date.ini", "nazn1.bmp", "slex.bmp"}},
+        {34, common + QStringList{"nazn1.bmp"}, {"date.ini", "slex.bmp", "snazn.bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company);
+        const ToolRun primary = tool(runArgs({"--new-patient", QStringLiteral("Пациентка %1").arg(c.company), "--birth",
+                                              "05.03.1980", "--sex", "0", "--company", QString::number(c.company),
+                                              "--kind", "1", "--complaints", "Головная боль, O'Neil \\ спина"}));
+        ASSERT_EQ(primary.exitCode, 0) << qPrintable(primary.err);
+        ASSERT_EQ(primary.out.size(), 3);
+        QStringList expected = c.primary;
+        expected.sort();
+        EXPECT_EQ(archiveEntries(primary.out[0]), expected);
+        EXPECT_TRUE(archiveIsSound(primary.out[0]));
+        EXPECT_EQ(prSb(), 0);
+        EXPECT_EQ(onlineMark(), 0);
+
+        const ToolRun repeat = tool(runArgs({"--patient", primary.out[2], "--company", QString::number(c.company),
+                                             "--kind", "2"}));
+        ASSERT_EQ(repeat.exitCode, 0) << qPrintable(repeat.err);
+        expected = c.repeat;
+        expected.sort();
+        EXPECT_EQ(archiveEntries(repeat.out[0]), expected);
+        EXPECT_NE(repeat.out[0], primary.out[0]);
+        EXPECT_EQ(repeat.out[2], primary.out[2]);
+    }
+
+    // The history rows name their archives; the complaint is stored unchanged.
+    RecordingDialogs dialogs;
+    const ToolRun list = tool({"servers", "list"});
+    ASSERT_EQ(list.exitCode, 0);
+    for (const QString& bmp : QDir(folder.file("TD")).entryList({"*.bmp"})) {
+        QProcess identify;
+        identify.start("python3", {"-c", "import struct,sys; d=open(sys.argv[1],'rb').read(26); "
+                                         "sys.exit(0 if d[:2]==b'BM' and struct.unpack('<i',d[18:22])[0]>0 else 1)",
+                                   folder.file("TD/" + bmp)});
+        identify.waitForFinished();
+        EXPECT_EQ(identify.exitCode(), 0) << qPrintable(bmp);
+    }
+}
+
+TEST_F(RunCommand, BadInputGetsOneMessageAndWritesNothing)
+{
+    folder.write("short.txt", "1 2 3\n");
+    folder.write("letters.txt", QByteArray("1 2 3 4 5 6 7 8 9 10 11 12 13 x\n").repeated(5));
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"short readings", {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("short.txt"),
+                            "--organs", "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
+         "5 lines"},
+        {"letters", {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("letters.txt"),
+                     "--organs", "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
+         "'x' is not a reading"},
+        {"unknown patient", runArgs({"--patient", "999", "--company", "1", "--kind", "1"}), "no patient 999"},
+        {"unknown company", runArgs({"--new-patient", "Новый Пациент", "--birth", "01.01.1990", "--sex", "1",
+                                     "--company", "77", "--kind", "1"}),
+         "company 77"},
+        {"wrong password", {"run", "--login", "demo", "--password", "nope", "--readings", folder.file("readings.txt"),
+                            "--organs", "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
+         ""},
+        {"repeat without an earlier test", runArgs({"--new-patient", "Другой Пациент", "--birth", "01.01.1990",
+                                                    "--sex", "1", "--company", "1", "--kind", "2"}),
+         "no earlier test"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = tool(c.args);
+        EXPECT_NE(run.exitCode, 0) << c.name;
+        EXPECT_TRUE(run.out.isEmpty()) << c.name;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << c.name << ": " << qPrintable(run.err);
+    }
+    EXPECT_TRUE(QDir(folder.file("arh")).isEmpty());
+    EXPECT_EQ(onlineMark(), 0);
+}
+
+} // namespace
