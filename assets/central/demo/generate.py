@@ -24,8 +24,7 @@ LANGS = ("ru", "en")
 
 # Windows-1251 of the bytes 0x80..0xFF; 0x98 is unassigned and stands for U+0098, as on the
 # stations, so that every enciphered byte has a text form.
-_CP1251_HIGH = bytes(range(0x80, 0x100)).decode("cp1251", errors="replace")
-_CP1251_HIGH = "".join("\u0098" if b == 0x98 else ch for b, ch in zip(range(0x80, 0x100), _CP1251_HIGH))
+_CP1251_HIGH = "".join("\u0098" if b == 0x98 else bytes([b]).decode("cp1251") for b in range(0x80, 0x100))
 
 
 def cp1251_text(data):
@@ -40,10 +39,6 @@ def encipher(plain):
 
 
 def literal(value):
-    if value is None:
-        return "NULL"
-    if isinstance(value, bool):
-        return "1" if value else "0"
     if isinstance(value, (int, float)):
         return repr(value)
     text = str(value)
@@ -243,16 +238,17 @@ def rule_ids(rules, rng, groups, count, indexes=None):
 
 # Spine segments in the order of the spine pages: cervical, thoracic, lumbar, then the sacrum
 # (51) and the coccyx (52), which are read on the three-level scale.
-SPINE = ([(20 + n, "C%d" % n, [9, 3, 1, 2], [0]) for n in range(1, 8)]
-         + [(27 + n, "Th%d" % n, [1, 2, 4, 6] if n < 10 else [4, 5], [1]) for n in range(1, 13)]
-         + [(39 + n, "L%d" % n, [5, 11, 4], [2]) for n in range(1, 6)]
-         + [(51, "S", [11, 5], [2, 6]), (52, "Co", [11, 5], [2, 6])])
+# Each segment: (id, groups of the organs it serves, the spine diagnoses of its section).
+SPINE = ([(20 + n, [9, 3, 1, 2], [0]) for n in range(1, 8)]
+         + [(27 + n, [1, 2, 4, 6] if n < 10 else [4, 5], [1]) for n in range(1, 13)]
+         + [(39 + n, [5, 11, 4], [2]) for n in range(1, 6)]
+         + [(51, [11, 5], [2, 6]), (52, [11, 5], [2, 6])])
 
 
 def spine_minerals_vitamins(script, rules, rng):
     script.comment("Spine segments and the diagnoses that load them")
     rows = []
-    for sid, _name, groups, spine_diagnoses in SPINE:
+    for sid, groups, spine_diagnoses in SPINE:
         ids = rule_ids(rules, rng, groups, 8) + rule_ids(rules, rng, [8], 4, spine_diagnoses)
         rows.append((sid, ",".join(str(i) for i in sorted(set(ids)))))
     script.insert("pozvon", ["id", "id_d"], rows)
@@ -277,7 +273,7 @@ def spine_minerals_vitamins(script, rules, rng):
 
 
 def vitamin_texts(texts):
-    """The product column of the vitamin list is narrow: its name loses the chemical name in
+    """The name column of the vitamin list is narrow: the name loses the chemical name in
     brackets, which opens the description instead."""
     short, name, food, description, group, product = texts
     if "(" in name:
