@@ -22,7 +22,7 @@
 #include "station/remote/MessagesWindow.h"
 #include "station/remote/ProfilePage.h"
 
-#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,8 +30,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -314,6 +316,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 bool TForm1::handleEnter(QWidget& focused)
 {
+    // Grids and multi-line texts use Enter themselves (the measurement grid moves to the next
+    // cell), and so do the editors inside a grid's cells.
+    for (QWidget* w = &focused; w && w != this; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            return false;
     if (auto* button = qobject_cast<QPushButton*>(&focused)) {
         button->click();
         return true;

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -316,6 +317,12 @@ TEST_F(MainWindow, EnterMovesOnLikeTabAndPressesPushButtons)
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Return);
     EXPECT_EQ(form->focusWidget(), second);
+
+    auto* grid = new QTableWidget(2, 2, page);
+    grid->show();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget(), grid) << "a grid keeps Enter for itself";
 
     auto* item = form->findChild<QPushButton*>("RzGroup3Items0");
     item->setFocus();
