@@ -17,6 +17,7 @@ TEST(ProductPages, NaznachStagesByGroupWeights)
         {{0.9, 0.6, 0.6}, {"1-э", "3-э", "3-э"}},
         {{0.9, 0.7, 0.6}, {"1-э", "2-э", "3-э"}},
         {{0.5}, {"1-э"}},
+        {{}, {}},
     };
     PageWorld w;
     for (const Case& c : cases) {
