@@ -162,7 +162,7 @@ QWidget* TForm1::buildHomePage()
 {
     QWidget* home = placeholder::page(QStringLiteral("TabSheet5"));
     auto* bar = new GroupBar(home);
-    bar->setFixedWidth(200);
+    bar->setFixedWidth(172);
     buildGroupBar(*bar);
 
     m_pageControl2 = new QStackedWidget(home);
