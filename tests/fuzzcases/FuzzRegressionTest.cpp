@@ -25,5 +25,7 @@ void replay(const char* target, int (*entry)(const uint8_t*, size_t))
 TEST(FuzzRegression, ProbePackets) { replay("probePacket", fuzz::probePacket); }
 TEST(FuzzRegression, IniFiles) { replay("iniReader", fuzz::iniReader); }
 TEST(FuzzRegression, ZipArchives) { replay("zipExtract", fuzz::zipExtract); }
+TEST(FuzzRegression, UpdateScripts) { replay("updateScript", fuzz::updateScript); }
+TEST(FuzzRegression, ResultsFiles) { replay("resultsFile", fuzz::resultsFile); }
 
 } // namespace
