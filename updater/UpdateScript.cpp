@@ -15,6 +15,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 const QString kOutside = QStringLiteral("Путь вне папки программы: ");
@@ -78,8 +80,18 @@ QString UpdateScript::placeInFolder(const QString& relative) const
 
 QStringList UpdateScript::entries(const QString& section) const
 {
+    // Missing entries past the last one present all act alike (each an empty entry), so one of
+    // them stands for the rest: a huge kol must not keep the updater busy for hours.
+    int last = 0;
+    for (const QString& key : m_script.keys(section)) {
+        bool numbered = false;
+        const int n = key.mid(1).toInt(&numbered);
+        if (numbered && key.startsWith(QLatin1Char('s'), Qt::CaseInsensitive))
+            last = std::max(last, n);
+    }
+    const int kol = m_script.readInteger(section, QStringLiteral("kol"), 0);
+    const int count = last < kol ? last + 1 : kol;
     QStringList list;
-    const int count = m_script.readInteger(section, QStringLiteral("kol"), 0);
     for (int i = 1; i <= count; ++i)
         list << m_script.readString(section, QStringLiteral("s") + QString::number(i), QString());
     return list;

@@ -1,0 +1,49 @@
+#include "TestFolder.h"
+
+#include "common/DbConnection.h"
+#include "common/EmbeddedServer.h"
+#include "common/IniDocument.h"
+#include "updater/UpdateScript.h"
+#include "updater/UpdaterTexts.h"
+#include "updater/UpdaterView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QuietView : public UpdaterView {
+public:
+    void showStatus(const QString&) override {}
+    void showProgress(int) override {}
+    void showVersion(const QString&) override {}
+    void setBusyCursor(bool) override {}
+    void keepResponsive() override {}
+};
+
+// A count far beyond the entries present used to walk every missing entry, two billion for
+// kol=2147483647; the missing ones act alike, so the script now ends at once with the same
+// outcome as one missing entry.
+TEST(UpdateScriptLimits, HugeCountEndsWithTheOutcomeOfOneMissingEntry)
+{
+    TestFolder folder;
+    db::EmbeddedServer::start(folder.path());
+    auto local = db::Connection::local();
+    local->connect();
+    local->execute("create table t (v int)");
+    folder.write("upd/update.ini",
+                 "[Exec_sql]\nkol=2147483647\ns1=insert into t values (1)\ns3=insert into t values (3)\n"
+                 "[DelFile]\nkol=2147483647\n");
+    QuietView view;
+    const UpdaterTexts texts;
+    EXPECT_EQ(UpdateScript(folder.path(), *local, texts, view).run(), 1);
+    db::Result rows = local->query("select group_concat(v order by v) as v from t");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.text("v"), "1,3");
+    const IniDocument log = IniDocument::load(folder.file("Jupdate.ini"));
+    QStringList values;
+    for (const QString& key : log.keys("Error"))
+        values << log.readString("Error", key, QString());
+    EXPECT_TRUE(values.contains("Запрос пустой")) << qPrintable(values.join('|'));
+}
+
+} // namespace
