@@ -246,6 +246,7 @@ TEST_F(MainWindow, PendingUpdaterReplacesTheUpdaterKeepingTheRunBit)
 TEST_F(MainWindow, UpdaterThatCannotBeReplacedStaysAsItWas)
 {
     // A folder in the updater's place cannot be overwritten by a file.
+    QFile::remove(folder.file("tavrix"));
     folder.write("tavrix/keep", "x");
     folder.write("tavrix.new", "new updater");
     auto form = openWindow();
