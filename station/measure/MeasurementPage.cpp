@@ -5,6 +5,7 @@
 #include "station/measure/MeasurementModel.h"
 #include "station/measure/NamedControls.h"
 #include "station/measure/PointGuide.h"
+#include "station/measure/RoundIndicator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,13 +30,12 @@ MeasurementPage::MeasurementPage(DataModule& data, MeasurementModel& model, QWid
     left->addWidget(m_grid);
 
     auto* probe = new QHBoxLayout;
-    auto* shape = named<QLabel>(this, "Shape1");
-    shape->setFixedSize(24, 24);
-    shape->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0); border-radius: 12px;"));
-    probe->addWidget(shape);
-    auto* prompts = named<QCheckBox>(this, "CheckBox4");
-    prompts->setChecked(true);
-    probe->addWidget(prompts);
+    m_shape = named<RoundIndicator>(this, "Shape1");
+    m_shape->setFixedSize(24, 24);
+    probe->addWidget(m_shape);
+    m_prompts = named<QCheckBox>(this, "CheckBox4");
+    m_prompts->setChecked(true);
+    probe->addWidget(m_prompts);
     probe->addWidget(named<QLabel>(this, "Label69", QStringLiteral("Щуп готов для измерений")));
     probe->addWidget(named<QLabel>(this, "Label68", QStringLiteral("Для номальной роботы USB щупа,")));
     probe->addWidget(named<QLabel>(this, "Label70"));
@@ -120,3 +120,22 @@ void MeasurementPage::startAtFirstPoint()
     m_grid->selectColumn(1);
     GLizmColEnter();
 }
+
+bool MeasurementPage::nextHasFocus() const { return m_next->window()->focusWidget() == m_next; }
+
+void MeasurementPage::showProbePort(bool found)
+{
+    for (const char* name : {"Button3", "Label68", "Label70"})
+        findChild<QWidget*>(QLatin1String(name))->setVisible(!found);
+    findChild<QWidget*>(QStringLiteral("Label69"))->setVisible(found);
+    m_prompts->setVisible(found);
+    m_shape->show();
+    setContact(!found);
+}
+
+void MeasurementPage::setContact(bool contact)
+{
+    m_shape->setColour(contact ? QColor(255, 0, 0) : QColor(0, 128, 0));
+}
+
+bool MeasurementPage::promptsOn() const { return m_prompts->isChecked(); }

@@ -10,6 +10,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class RoundIndicator;
 
 // TabSheet3 "Измерения": the grid GLIzm, the picture im_I and hint Label64 of the point to
 // measure, the hand buttons SpeedButton1/SpeedButton2, "Далее" (Button6), and the probe's
@@ -32,6 +33,15 @@ public:
     // Down the column, then to the first row of the next point; after the last cell the focus
     // goes to "Далее". False when the focus went on or the value limit kept the row.
     bool nextCell();
+    // Whether "Далее" is the focus of its window, also while another window is active.
+    bool nextHasFocus() const;
+
+    // The probe's display: found shows the ready text and the prompts switch with a green lamp,
+    // otherwise the driver button and its hint with a red lamp.
+    void showProbePort(bool found);
+    // The lamp Shape1: red while the probe touches a point, green when it is free.
+    void setContact(bool contact);
+    bool promptsOn() const;
 
 public slots:
     // Picture and hint of the selected column and hand; false when the picture could not be read.
@@ -49,5 +59,7 @@ private:
     QToolButton* m_left;
     QToolButton* m_right;
     QPushButton* m_next;
+    RoundIndicator* m_shape;
+    QCheckBox* m_prompts;
     QString m_pictureFile;
 };

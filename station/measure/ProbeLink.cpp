@@ -27,7 +27,7 @@ bool ProbeLink::open(const QString& portName, const QString& logPath)
     m_pending.clear();
     if (!logPath.isEmpty()) {
         m_log.setFileName(logPath);
-        m_log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        m_log.open(QIODevice::WriteOnly | QIODevice::Append);
     }
     return true;
 }

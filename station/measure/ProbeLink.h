@@ -16,7 +16,7 @@ public:
 
     static constexpr int kPacketSize = 80;
 
-    // Opens the port; the raw stream goes to logPath (started afresh), when given.
+    // Opens the port; the raw stream is added to the end of logPath, when given.
     bool open(const QString& portName, const QString& logPath = QString());
     void close();
     bool isOpen() const { return m_port.isOpen(); }

@@ -9,6 +9,7 @@
 #include "station/measure/MeasurementPage.h"
 #include "station/measure/MeasurementTable.h"
 #include "station/measure/PatientDataPage.h"
+#include "station/measure/ProbeController.h"
 #include "station/measure/RunPage.h"
 #include "station/patients/Guarded.h"
 #include "station/patients/PatientRegister.h"
@@ -23,8 +24,11 @@ const QString kBreak = QStringLiteral("\r\n");
 TestingWizard::TestingWizard(DataModule& data, PatientRegister& reg, QWidget* pageParent)
     : QObject(pageParent), m_data(data), m_register(reg), m_izm(new MeasurementModel(data, this)),
       m_patientPage(new PatientDataPage(pageParent)), m_calibrationPage(new CalibrationPage(pageParent)),
-      m_measurementPage(new MeasurementPage(data, *m_izm, pageParent)), m_runPage(new RunPage(pageParent))
+      m_measurementPage(new MeasurementPage(data, *m_izm, pageParent)), m_runPage(new RunPage(pageParent)),
+      m_probe(new ProbeController(data, *m_measurementPage, *m_izm, this))
 {
+    enterUsbMeasurement = [this] { m_probe->enterMeasurement(); };
+    closeProbe = [this] { m_probe->close(); };
     m_calibrationPage->setPicture(data.path(QStringLiteral("img/calib.gif")));
     connect(m_patientPage->nextButton(), &QPushButton::clicked, this, &TestingWizard::Button1Click);
     connect(m_patientPage->backButton(), &QPushButton::clicked, this, &TestingWizard::Button2Click);

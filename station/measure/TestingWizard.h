@@ -10,6 +10,7 @@ class MeasurementModel;
 class MeasurementPage;
 class PatientDataPage;
 class PatientRegister;
+class ProbeController;
 class QWidget;
 class RunPage;
 
@@ -32,6 +33,8 @@ public:
     RunPage* runPage() const { return m_runPage; }
     // The dataset izm of the measurement grid.
     MeasurementModel& izm() { return *m_izm; }
+    // The USB probe of the measurement page; the main window closes it when it closes.
+    ProbeController& probe() { return *m_probe; }
 
     // Opens izm on "izmer" or "izmerusb" (the main window's start-up).
     void openMeasurement(const QString& table);
@@ -77,4 +80,5 @@ private:
     CalibrationPage* m_calibrationPage;
     MeasurementPage* m_measurementPage;
     RunPage* m_runPage;
+    ProbeController* m_probe;
 };

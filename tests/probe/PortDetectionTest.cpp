@@ -1,3 +1,4 @@
+#include "PtyPair.h"
 #include "TestFolder.h"
 #include "station/data/DataModule.h"
 #include "station/measure/ConfigUsbDialog.h"
@@ -12,22 +13,20 @@
 
 namespace {
 
-// A stand-in for /dev/serial/by-id: named links to device files.
+// Named links to device files of their own.
 class ById {
 public:
-    ById() { qputenv("ZENTOR_SERIAL_BY_ID", m_links.path().toLocal8Bit()); }
-    ~ById() { qunsetenv("ZENTOR_SERIAL_BY_ID"); }
     QString add(const QString& name)
     {
         const QString device = m_devices.filePath("tty" + QString::number(++m_count));
         QFile file(device);
         file.open(QIODevice::WriteOnly);
-        QFile::link(device, m_links.filePath(name));
+        m_links.link(name, device);
         return device;
     }
 
 private:
-    QTemporaryDir m_links;
+    SerialById m_links;
     QTemporaryDir m_devices;
     int m_count = 0;
 };

@@ -1,5 +1,6 @@
 #include "PtyPair.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <fcntl.h>
@@ -36,4 +37,14 @@ void PtyPair::unplug()
         m_socat.terminate();
         m_socat.waitForFinished(3000);
     }
+}
+
+SerialById::SerialById() { qputenv("ZENTOR_SERIAL_BY_ID", m_links.path().toLocal8Bit()); }
+
+SerialById::~SerialById() { qunsetenv("ZENTOR_SERIAL_BY_ID"); }
+
+void SerialById::link(const QString& name, const QString& device)
+{
+    if (!QFile::link(device, m_links.filePath(name)))
+        throw std::runtime_error("cannot link a serial device");
 }

@@ -24,3 +24,16 @@ private:
     QProcess m_socat;
     int m_fd = -1;
 };
+
+// A stand-in for /dev/serial/by-id while the object lives: ZENTOR_SERIAL_BY_ID names a folder
+// of named links to device files.
+class SerialById {
+public:
+    SerialById();
+    ~SerialById();
+    void link(const QString& name, const QString& device);
+    QString folder() const { return m_links.path(); }
+
+private:
+    QTemporaryDir m_links;
+};
