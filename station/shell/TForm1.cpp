@@ -9,6 +9,7 @@
 #include "station/measure/CalibrationPage.h"
 #include "station/measure/MeasurementPage.h"
 #include "station/measure/PatientDataPage.h"
+#include "station/measure/ProbeController.h"
 #include "station/measure/ResultArchive.h"
 #include "station/measure/RunPage.h"
 #include "station/measure/TestingWizard.h"
@@ -363,4 +364,4 @@ void TForm1::setHelpEntryVisible(bool visible)
         entry->setVisible(visible);
 }
 
-void TForm1::closeSerialPort() {}
+void TForm1::closeSerialPort() { m_wizard->probe().close(); }
