@@ -1,6 +1,9 @@
 #include "ShellFixture.h"
 
+#include "PtyPair.h"
 #include "common/Desktop.h"
+#include "station/measure/ProbeController.h"
+#include "station/measure/TestingWizard.h"
 #include "station/remote/Links.h"
 #include "station/remote/MessagesWindow.h"
 #include "station/shell/GroupBar.h"
@@ -143,6 +146,16 @@ TEST_F(MainWindow, ClosingMarksTheOperatorOfflineAndReleasesTheLocalDatabase)
     EXPECT_FALSE(data.isLocalOpen());
     EXPECT_FALSE(data.central().isConnected());
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(MainWindow, ClosingClosesTheProbesPort)
+{
+    PtyPair pty;
+    auto form = openWindow();
+    ProbeController& probe = form->findChild<TestingWizard*>()->probe();
+    ASSERT_TRUE(probe.link().open(pty.stationEnd()));
+    form->close();
+    EXPECT_FALSE(probe.isOpen());
 }
 
 TEST_F(MainWindow, ClosingWithTheCentralServerGoneStillReleasesTheLocalDatabase)
