@@ -8,6 +8,7 @@
 #include "common/ZipArchive.h"
 #include "station/data/DataModule.h"
 #include "station/measure/ResultArchive.h"
+#include "station/pages/ResultPages.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,36 +24,6 @@ const QString kNoTd = QStringLiteral("Not create dir TD");
 DiagnosisRun::DiagnosisRun(DataModule& data, Stages stages, RunProgress& progress)
     : m_data(data), m_stages(std::move(stages)), m_progress(progress)
 {
-}
-
-QStringList DiagnosisRun::generatorsFor(int testKind, int company, bool recommendationsPage)
-{
-    QStringList pages;
-    if (testKind == 1) {
-        pages << "lexmark" << "pozvonok" << "recom";
-        switch (company) {
-        case 11: pages << "Dnona"; break;
-        case 20: break;
-        case 22: pages << "life4"; break;
-        case 33: pages << "cent_region"; break;
-        case 34: pages << "delt_treyd"; break;
-        default: pages << "naznach"; break;
-        }
-    } else if (testKind == 2) {
-        pages << "sec_lex";
-        switch (company) {
-        case 11: pages << "Dnona"; break;
-        case 20: break;
-        case 22: pages << "life4"; break;
-        case 33: pages << "cent_region"; break;
-        default: pages << "Snaznach"; break;
-        }
-    } else {
-        return pages;
-    }
-    if (recommendationsPage)
-        pages << "recom2";
-    return pages;
 }
 
 int DiagnosisRun::companyIdOf(const QString& companyText)
@@ -154,7 +125,7 @@ bool DiagnosisRun::drawPages(int company, bool recommendationsPage)
         return false;
     }
     try {
-        for (const QString& generator : generatorsFor(m_data.session().testKind, company, recommendationsPage))
+        for (const QString& generator : ResultPages::generatorsFor(m_data.session().testKind, company, recommendationsPage))
             m_stages.drawPage(generator, company);
     } catch (const std::exception& e) {
         // Partial pages are discarded with the folders.

@@ -52,8 +52,6 @@ public:
     // only when the run completes.
     Outcome run(const QString& companyText, const Options& options);
 
-    // The generators of a test kind and company, in the order they draw.
-    static QStringList generatorsFor(int testKind, int company, bool recommendationsPage);
     // The company id from position 100 of the item text; throws std::invalid_argument.
     static int companyIdOf(const QString& companyText);
 

@@ -154,30 +154,54 @@ void ResultPages::Snaznach(int companyId)
     frame.save(QStringLiteral("snazn"));
 }
 
-void ResultPages::drawAll(int testKind, int companyId, bool specialistsPage)
+QStringList ResultPages::generatorsFor(int testKind, int companyId, bool specialistsPage)
 {
+    QStringList pages;
     if (testKind == 1) {
-        lexmark();
-        pozvonok();
-        recom();
+        pages << "lexmark" << "pozvonok" << "recom";
         switch (companyId) {
-        case 11: Dnona(); break;
+        case 11: pages << "Dnona"; break;
         case 20: break;
-        case 22: life4(); break;
-        case 33: cent_region(); break;
-        case 34: delt_treyd(); break;
-        default: naznach(companyId);
+        case 22: pages << "life4"; break;
+        case 33: pages << "cent_region"; break;
+        case 34: pages << "delt_treyd"; break;
+        default: pages << "naznach"; break;
         }
     } else if (testKind == 2) {
-        sec_lex();
+        pages << "sec_lex";
         switch (companyId) {
-        case 11: Dnona(); break;
+        case 11: pages << "Dnona"; break;
         case 20: break;
-        case 22: life4(); break;
-        case 33: cent_region(); break;
-        default: Snaznach(companyId);
+        case 22: pages << "life4"; break;
+        case 33: pages << "cent_region"; break;
+        default: pages << "Snaznach"; break;
         }
+    } else {
+        return pages;
     }
-    if (specialistsPage && (testKind == 1 || testKind == 2))
-        recom2();
+    if (specialistsPage)
+        pages << "recom2";
+    return pages;
+}
+
+void ResultPages::draw(const QString& generator, int companyId)
+{
+    if (generator == QLatin1String("lexmark")) lexmark();
+    else if (generator == QLatin1String("pozvonok")) pozvonok();
+    else if (generator == QLatin1String("recom")) recom();
+    else if (generator == QLatin1String("naznach")) naznach(companyId);
+    else if (generator == QLatin1String("Dnona")) Dnona();
+    else if (generator == QLatin1String("life4")) life4();
+    else if (generator == QLatin1String("cent_region")) cent_region();
+    else if (generator == QLatin1String("delt_treyd")) delt_treyd();
+    else if (generator == QLatin1String("sec_lex")) sec_lex();
+    else if (generator == QLatin1String("Snaznach")) Snaznach(companyId);
+    else if (generator == QLatin1String("recom2")) recom2();
+    else throw PageError(QStringLiteral("unknown page generator %1").arg(generator));
+}
+
+void ResultPages::drawAll(int testKind, int companyId, bool specialistsPage)
+{
+    for (const QString& generator : generatorsFor(testKind, companyId, specialistsPage))
+        draw(generator, companyId);
 }

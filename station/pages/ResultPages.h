@@ -7,6 +7,7 @@
 #include "station/pages/PageImage.h"
 
 #include <QString>
+#include <QStringList>
 
 class DataModule;
 class PageFrame;
@@ -31,7 +32,11 @@ public:
     void Snaznach(int companyId);
     void recom2();
 
-    // The generators of a test kind and company, in the run's order.
+    // The generators of a test kind and company, in the order they draw.
+    static QStringList generatorsFor(int testKind, int companyId, bool specialistsPage);
+    // Runs one generator by its name; naznach and Snaznach get the company.
+    void draw(const QString& generator, int companyId);
+    // Every generator of a test kind and company, in order.
     void drawAll(int testKind, int companyId, bool specialistsPage);
 
     ChartSet& charts() { return m_charts; }

@@ -5,6 +5,7 @@
 #include "station/data/DataModule.h"
 #include "station/measure/DiagnosisRun.h"
 #include "station/measure/ResultArchive.h"
+#include "station/pages/ResultPages.h"
 
 #include <QFile>
 #include <QProcess>
@@ -186,7 +187,7 @@ TEST(DiagnosisRunPlan, GeneratorsByKindAndCompany)
         {3, 5, true, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DiagnosisRun::generatorsFor(c.kind, c.company, c.recom), c.pages) << c.kind << "/" << c.company;
+        EXPECT_EQ(ResultPages::generatorsFor(c.kind, c.company, c.recom), c.pages) << c.kind << "/" << c.company;
 }
 
 TEST_F(DiagnosisRunTest, OpeningStoredResults)

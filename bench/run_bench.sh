@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Times `zentor-cli run` on the shipped demo data in a release build: the median of the whole
+# run and of its engine, pages and archive parts, `zip -9` of the same TD/ as the floor of the
+# archive step, and the peak memory of the process.
+#   bench/run_bench.sh [RUNS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-7}
+"$here/scripts/setup"
+build="$here/build-release"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTOR_TESTS=OFF >/dev/null
+cmake --build "$build" --target zentor-cli program_folder >/dev/null
+work=$(mktemp -d)
+trap '"$here/scripts/central" stop --dir "$work/central" >/dev/null; kill $web 2>/dev/null; rm -rf "$work"' EXIT
+cp -r "$build/station" "$work/station"
+"$here/scripts/central" start --dir "$work/central" >/dev/null
+port=$(sed -n 's/^port=//p' "$work/central/client.ini")
+python3 "$here/tests/fixtures/http_status_server.py" /=200 > "$work/web.port" &
+web=$!
+for _ in $(seq 50); do [ -s "$work/web.port" ] && break; sleep 0.1; done
+cli="$work/station/zentor-cli"
+"$cli" --folder "$work/station" servers set --id 1 --host 127.0.0.1 --port "$port" --user zentor \
+  --password zentor-central --database zentor --site "127.0.0.1:$(head -1 "$work/web.port")" --current >/dev/null
+python3 - > "$work/readings.txt" <<'PY'
+import random
+random.seed(7)
+for _ in range(5):
+    print(" ".join(str(random.randint(3, 24)) for _ in range(14)))
+PY
+run() {
+  /usr/bin/time -f "%e %M" -o "$work/time" "$cli" --folder "$work/station" run --login demo --password demo \
+    --readings "$work/readings.txt" --organs 0,0,0,0 --company 1 --kind 1 --recommendations --timing "$@" \
+    > "$work/out" 2> "$work/err"
+  read -r wall kb < "$work/time"
+  parts=$(grep '^timing:' "$work/err" | sed 's/[^0-9 ]//g')
+  echo "$wall $kb $parts"
+}
+run --new-patient "Бенчмарк Пациент" --birth 01.02.1975 --sex 1 > /dev/null
+patient=$(sed -n 3p "$work/out")
+: > "$work/results"
+for _ in $(seq "$runs"); do
+  run --patient "$patient" >> "$work/results"
+  ( cd "$work/station/TD" && /usr/bin/time -f "%e" -o "$work/ziptime" zip -9 -q "$work/floor.zip" ./* && rm -f "$work/floor.zip" )
+  cat "$work/ziptime" >> "$work/zipfloor"
+done
+python3 - "$work/results" "$work/zipfloor" <<'PY'
+import statistics, sys
+rows = [list(map(float, l.split())) for l in open(sys.argv[1]) if l.strip()]
+floor = [float(l) for l in open(sys.argv[2]) if l.strip()]
+med = lambda i: statistics.median(r[i] for r in rows)
+print(f"runs: {len(rows)}")
+print(f"whole run (process wall clock): median {med(0):.2f} s")
+print(f"engine {med(2):.0f} ms, pages {med(3):.0f} ms, archive {med(4):.0f} ms")
+print(f"zip -9 of the same TD/: median {statistics.median(floor)*1000:.0f} ms")
+print(f"peak memory: {max(r[1] for r in rows)/1024:.0f} MB")
+PY
