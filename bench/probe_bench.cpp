@@ -1,0 +1,93 @@
+// Delay from the end of a probe stream to the reading stored in the measurement table: the
+// real serial link on a socat pty pair, the real reader and the real dataset on the embedded
+// server. The reader waits for an 800 ms pause, so the target is 800 ms plus at most 50 ms.
+#include "PtyPair.h"
+#include "TestFolder.h"
+#include "station/data/DataModule.h"
+#include "station/measure/MeasurementModel.h"
+#include "station/measure/ProbeLink.h"
+#include "station/measure/ProbeReader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// 80 characters of a stream of lines "Z" + three digits, starting mid-line.
+QByteArray packetOf(int value)
+{
+    QByteArray stream;
+    while (stream.size() < 200)
+        stream += "Z" + QByteArray::number(value).rightJustified(3, '0') + "\r\n";
+    return stream.mid(3, ProbeLink::kPacketSize);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int trials = argc > 1 ? std::max(1, atoi(argv[1])) : 25;
+    TestFolder folder;
+    RecordingDialogs dialogs;
+    DataModule data(folder.path(), dialogs);
+    data.usb = 1;
+    data.openLocal();
+    MeasurementModel izm(data);
+    izm.open(QStringLiteral("izmerusb"));
+
+    QElapsedTimer clock;
+    qint64 storedAt = -1;
+    ProbeReader::Hooks hooks;
+    hooks.finished = [] { return false; };
+    hooks.storeReading = [&](int value) {
+        izm.setReading(1, value);
+        storedAt = clock.nsecsElapsed();
+    };
+    hooks.advance = [&] { return izm.setCurrentRow((izm.currentRow() + 1) % 5); };
+    hooks.playPrompt = [](const QString&) {};
+    hooks.promptsOn = [] { return false; };
+    hooks.showContact = [](bool) {};
+    hooks.reportError = [](const QString& error) { std::fprintf(stderr, "%s\n", qPrintable(error)); };
+    ProbeReader reader(hooks);
+
+    PtyPair pty;
+    ProbeLink link;
+    if (!link.open(pty.stationEnd())) {
+        std::fprintf(stderr, "cannot open the pty: %s\n", qPrintable(link.errorString()));
+        return 1;
+    }
+    QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::ComDataPacket1Packet);
+
+    clock.start();
+    std::vector<double> delays;
+    for (int trial = 0; trial < trials; ++trial) {
+        storedAt = -1;
+        for (int p = 0; p < 5; ++p) {
+            pty.write(packetOf(300 + trial));
+            QTest::qWait(50);
+        }
+        pty.write(packetOf(300 + trial));
+        const qint64 streamEnd = clock.nsecsElapsed();
+        while (storedAt < 0 && clock.nsecsElapsed() - streamEnd < 3'000'000'000)
+            QTest::qWait(1);
+        if (storedAt < 0) {
+            std::fprintf(stderr, "trial %d: no reading\n", trial);
+            return 1;
+        }
+        delays.push_back(double(storedAt - streamEnd) / 1e6);
+        // Lift the probe so that the next contact counts.
+        pty.write(packetOf(0));
+        QTest::qWait(1000);
+    }
+    std::sort(delays.begin(), delays.end());
+    const double median = delays[delays.size() / 2];
+    std::printf("probe stream end to stored reading, %zu trials: median %.1f ms, min %.1f ms, max %.1f ms "
+                "(target 800 + 50 ms)\n",
+                delays.size(), median, delays.front(), delays.back());
+    return 0;
+}
