@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -88,6 +89,8 @@ TForm1::TForm1(DataModule& data, QString lockPath, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kStyle));
     setFixedSize(kClientWidth, kClientHeight);
+    if (const QScreen* desktop = QGuiApplication::primaryScreen())
+        move(desktop->availableGeometry().center() - rect().center());
     setWindowTitle(QStringLiteral("Электронный блок оператора"));
 
     m_pageControl1 = new QStackedWidget(this);
