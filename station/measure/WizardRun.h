@@ -1,0 +1,20 @@
+#pragma once
+
+class DataModule;
+class PatientRegister;
+class TestingWizard;
+
+// "Выполнить" on the run page (Button9Click): the answers of the wizard's pages go to the
+// engine, the run draws, stores and packs the result, and the history shows the new test.
+class WizardRun {
+public:
+    WizardRun(DataModule& data, TestingWizard& wizard, PatientRegister& reg);
+    // Connects the run page's button to Button9Click.
+    void attach();
+    void Button9Click();
+
+private:
+    DataModule& m_data;
+    TestingWizard& m_wizard;
+    PatientRegister& m_register;
+};
