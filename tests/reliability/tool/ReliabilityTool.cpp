@@ -135,10 +135,11 @@ int update(const QString& folder, int count)
         QFile sql(folder + QStringLiteral("/upd/step.sql"));
         if (!sql.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 1;
-        sql.write(QStringLiteral("\xEF\xBB\xBFinsert into upd_log values (%1, 'файл');\n"
-                                 "update upd_log set note='файл ''обновлён''' where n=%1;\n")
-                      .arg(b)
-                      .toUtf8());
+        // UTF-8 with its byte-order mark, as a package made on Windows carries it.
+        sql.write("\xEF\xBB\xBF" + QStringLiteral("insert into upd_log values (%1, 'файл');\n"
+                                                  "update upd_log set note='файл ''обновлён''' where n=%1;\n")
+                                       .arg(b)
+                                       .toUtf8());
         sql.close();
         if (UpdateScript(folder, *local, texts, view).run() != 0)
             return 1;
