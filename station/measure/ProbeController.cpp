@@ -35,8 +35,11 @@ ProbeReader::Hooks ProbeController::hooks()
 
 QString ProbeController::logPath() const { return m_data.path(QStringLiteral("base/probe.log")); }
 
+// A port left open by an earlier visit of the page is closed first, so that a probe that is no
+// longer found does not go on writing into the new test.
 void ProbeController::enterMeasurement()
 {
+    m_link.close();
     m_page.setContact(true);
     m_reader.reset();
     const QString found = serial_port_finder::find();
