@@ -1,6 +1,7 @@
 #include "common/ZipArchive.h"
 
 #include "common/FileOps.h"
+#include "common/ZipWriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -171,24 +172,6 @@ bool extractEntry(zip_t* archive, zip_uint64_t index, const QString& targetFolde
     return folder || writeEntry(archive, index, destination, error);
 }
 
-bool addFiles(zip_t* archive, const QStringList& files, QString* error)
-{
-    for (const QString& file : files) {
-        zip_source_t* source = zip_source_file(archive, QFile::encodeName(file).constData(), 0, 0);
-        if (!source)
-            return fail(error, QStringLiteral("Cannot add %1: %2").arg(file, archiveErrorText(archive)));
-        const QByteArray name = QFileInfo(file).fileName().toUtf8();
-        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            return fail(error, QStringLiteral("Cannot add %1: %2").arg(file, archiveErrorText(archive)));
-        }
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0)
-            return fail(error, QStringLiteral("Cannot compress %1: %2").arg(file, archiveErrorText(archive)));
-    }
-    return true;
-}
-
 // The end-of-central-directory record alone: libzip writes no file for an archive without
 // entries, but the caller asked for one.
 const QByteArray kEmptyArchive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
@@ -200,16 +183,7 @@ bool create(const QString& archivePath, const QStringList& files, QString* error
     if (files.isEmpty())
         return fileops::writeAtomically(archivePath, kEmptyArchive)
             || fail(error, QStringLiteral("Cannot write archive %1").arg(archivePath));
-    // Any old file of that name is ignored, not read; libzip writes the new archive to a
-    // temporary file in the same folder and renames it over the old one when it is closed.
-    Archive archive = openArchive(archivePath, ZIP_CREATE | ZIP_TRUNCATE, error);
-    if (!archive || !addFiles(archive.get(), files, error))
-        return false;
-    if (zip_close(archive.get()) != 0)
-        return fail(error,
-                    QStringLiteral("Cannot write archive %1: %2").arg(archivePath, archiveErrorText(archive.get())));
-    archive.release();
-    return true;
+    return writeDeflated(archivePath, files, error);
 }
 
 bool entries(const QString& archivePath, QStringList* names, QString* error)

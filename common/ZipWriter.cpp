@@ -1,0 +1,155 @@
+#include "common/ZipWriter.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace zip {
+
+namespace {
+
+struct Entry {
+    QString path;
+    QByteArray name;
+    QByteArray data; // raw deflate stream
+    quint32 crc = 0;
+    quint32 size = 0;
+    quint16 dosTime = 0;
+    quint16 dosDate = 0;
+    QString error;
+};
+
+constexpr quint16 kVersion = 20;        // 2.0: deflate
+constexpr quint16 kMaxCompression = 0x0002;
+constexpr quint16 kUtf8Names = 0x0800;
+constexpr quint16 kDeflate = 8;
+constexpr quint32 kLimit = 0xFFFFFFFEu; // beyond this the format needs extensions we do not write
+
+void stamp(Entry& entry, const QDateTime& modified)
+{
+    const QDate d = modified.date();
+    const QTime t = modified.time();
+    entry.dosDate = quint16(((std::max(d.year(), 1980) - 1980) << 9) | (d.month() << 5) | d.day());
+    entry.dosTime = quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
+}
+
+void compress(Entry& entry)
+{
+    QFile file(entry.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        entry.error = QStringLiteral("Cannot read %1: %2").arg(entry.path, file.errorString());
+        return;
+    }
+    const QByteArray input = file.readAll();
+    if (quint64(input.size()) > kLimit) {
+        entry.error = QStringLiteral("%1 is too large for an archive").arg(entry.path);
+        return;
+    }
+    stamp(entry, QFileInfo(file).lastModified());
+    entry.size = quint32(input.size());
+    entry.crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(input.constData()), uInt(input.size())));
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        entry.error = QStringLiteral("Cannot compress %1").arg(entry.path);
+        return;
+    }
+    entry.data.resize(qsizetype(deflateBound(&z, uLong(input.size()))));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    z.avail_in = uInt(input.size());
+    z.next_out = reinterpret_cast<Bytef*>(entry.data.data());
+    z.avail_out = uInt(entry.data.size());
+    const int result = deflate(&z, Z_FINISH);
+    entry.data.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (result != Z_STREAM_END)
+        entry.error = QStringLiteral("Cannot compress %1").arg(entry.path);
+}
+
+void compressAll(std::vector<Entry>& entries)
+{
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < entries.size(); i = next++)
+            compress(entries[i]);
+    };
+    const size_t count = std::min<size_t>(entries.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < count; ++i)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void writeHeader(QDataStream& out, const Entry& e, bool central, quint32 offset)
+{
+    const bool ascii = std::all_of(e.name.cbegin(), e.name.cend(), [](char c) { return uchar(c) < 0x80; });
+    const quint16 flags = kMaxCompression | (ascii ? 0 : kUtf8Names);
+    if (central)
+        out << quint32(0x02014b50) << quint16((3 << 8) | kVersion); // made on Unix
+    else
+        out << quint32(0x04034b50);
+    out << kVersion << flags << kDeflate << e.dosTime << e.dosDate << e.crc << quint32(e.data.size()) << e.size
+        << quint16(e.name.size()) << quint16(0);
+    if (central)
+        out << quint16(0) << quint16(0) << quint16(0) << quint32(0100644u << 16) << offset;
+    out.writeRawData(e.name.constData(), int(e.name.size()));
+}
+
+} // namespace
+
+bool writeDeflated(const QString& archivePath, const QStringList& files, QString* error)
+{
+    std::vector<Entry> entries(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        entries[size_t(i)].path = files[i];
+        entries[size_t(i)].name = QFileInfo(files[i]).fileName().toUtf8();
+        for (qsizetype j = 0; j < i; ++j)
+            if (entries[size_t(j)].name == entries[size_t(i)].name) {
+                *error = QStringLiteral("Two files named %1 in one archive").arg(QString::fromUtf8(entries[size_t(i)].name));
+                return false;
+            }
+    }
+    compressAll(entries);
+    for (const Entry& e : entries)
+        if (!e.error.isEmpty()) {
+            *error = e.error;
+            return false;
+        }
+
+    QSaveFile file(archivePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("Cannot write archive %1: %2").arg(archivePath, file.errorString());
+        return false;
+    }
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    std::vector<quint32> offsets;
+    for (const Entry& e : entries) {
+        offsets.push_back(quint32(file.pos()));
+        writeHeader(out, e, false, 0);
+        out.writeRawData(e.data.constData(), int(e.data.size()));
+    }
+    const quint32 directory = quint32(file.pos());
+    for (size_t i = 0; i < entries.size(); ++i)
+        writeHeader(out, entries[i], true, offsets[i]);
+    const quint32 directorySize = quint32(file.pos()) - directory;
+    out << quint32(0x06054b50) << quint16(0) << quint16(0) << quint16(entries.size()) << quint16(entries.size())
+        << directorySize << directory << quint16(0);
+    if (out.status() != QDataStream::Ok || file.pos() > qint64(kLimit) || !file.commit()) {
+        *error = QStringLiteral("Cannot write archive %1: %2").arg(archivePath, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace zip
