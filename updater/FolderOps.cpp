@@ -39,6 +39,10 @@ bool createFolder(const QString& path) { return QDir().mkpath(path); }
 
 QString resolveInside(const QString& base, const QString& relative)
 {
+    // The system ends a path at a NUL character, so such an entry would name another path than
+    // the one checked here (a folder being deleted would list itself without end).
+    if (relative.contains(QChar(u'\0')))
+        return QString();
     QString rel = relative;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (rel.isEmpty())

@@ -15,7 +15,8 @@ QString deleteFolder(const QString& folder, bool removeSelf, const QString& file
 bool createFolder(const QString& path);
 
 // base + "/" + relative (backslashes of a Windows-made package read as separators), or an empty
-// text when the result would lie outside base. An empty relative path gives base itself.
+// text when the result would lie outside base or the text holds a NUL character. An empty
+// relative path gives base itself.
 QString resolveInside(const QString& base, const QString& relative);
 
 // Copies a file over an existing one through a temporary copy renamed into place, so a failed

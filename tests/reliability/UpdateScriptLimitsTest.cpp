@@ -47,3 +47,31 @@ TEST(UpdateScriptLimits, HugeCountEndsWithTheOutcomeOfOneMissingEntry)
 }
 
 } // namespace
+
+// The system ends a path at a NUL character: "upd\0x" checked as a path inside the folder named
+// upd for the system, and deleting it listed the folder itself without end. Every section now
+// refuses such an entry as a path outside the folder and touches nothing.
+TEST(UpdateScriptLimits, EntryWithANulCharacterIsRefusedEverywhere)
+{
+    TestFolder folder;
+    db::EmbeddedServer::start(folder.path());
+    auto local = db::Connection::local();
+    local->connect();
+    QuietView view;
+    const UpdaterTexts texts;
+    for (const char* section : {"DelDir", "DelFile", "CreateDir", "CopyFile", "ExtrZip", "File_sql"}) {
+        SCOPED_TRACE(section);
+        QFile::remove(folder.file("Jupdate.ini"));
+        folder.write("upd/base/lang.ini", "from the package");
+        folder.write("upd/update.ini", QByteArray("[") + section + "]\nkol=1\ns1=upd" + QByteArray(1, '\0') + "x\n"
+                                           + "[DelDir]\nkol=1\ns1=base" + QByteArray(1, '\0') + "\n");
+        UpdateScript(folder.path(), *local, texts, view).run();
+        EXPECT_TRUE(QFile::exists(folder.file("upd/base/lang.ini")));
+        EXPECT_TRUE(QFile::exists(folder.file("base/lang.ini")));
+        const IniDocument log = IniDocument::load(folder.file("Jupdate.ini"));
+        QStringList values;
+        for (const QString& key : log.keys("Error"))
+            values << log.readString("Error", key, QString());
+        EXPECT_TRUE(values.join('|').contains("Путь вне папки программы")) << qPrintable(values.join('|'));
+    }
+}
