@@ -42,7 +42,9 @@ QString comparisonKey(const IniDocument& earlier, const IniDocument& current, co
     const int k = nval.mid(4).trimmed().toInt(&ok);
     if (!ok)
         throw PageError(QStringLiteral("'%1' is not a valid integer value").arg(nval.mid(4).trimmed()));
-    QString key = prefix + QString::number(smallestDeviation(earlier, point) > smallestDeviation(current, point) ? k : k + 1);
+    // Counted in 64 bits: the largest int of a layout row must not overflow.
+    const qint64 number = smallestDeviation(earlier, point) > smallestDeviation(current, point) ? k : qint64(k) + 1;
+    QString key = prefix + QString::number(number);
     if (flagSet(current, "org1") && is(nval, "slex8"))
         key = QStringLiteral("slex66");
     if ((flagSet(current, "org2") || flagSet(current, "org3")) && is(nval, "slex24"))
