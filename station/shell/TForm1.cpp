@@ -13,6 +13,7 @@
 #include "station/measure/ResultArchive.h"
 #include "station/measure/RunPage.h"
 #include "station/measure/TestingWizard.h"
+#include "station/measure/WizardRun.h"
 #include "station/patients/AddPatientPage.h"
 #include "station/patients/HistoryTable.h"
 #include "station/patients/PatientListPage.h"
@@ -209,6 +210,8 @@ void TForm1::buildWizardPages()
         m_pageControl1->addWidget(page);
     m_wizard->showPage = [this](int index) { m_pageControl1->setCurrentIndex(index); };
     m_wizard->showPatientList = [this] { showPage(QStringLiteral("TabSheet6")); };
+    m_run = std::make_unique<WizardRun>(m_data, *m_wizard, *m_register);
+    m_run->attach();
 }
 
 void TForm1::buildDrawingSurface() { m_pageControl1->addWidget(placeholder::page(QStringLiteral("TabSheet12"))); }

@@ -15,6 +15,7 @@ class PatientPages;
 class PatientRegister;
 class ProfilePage;
 class TestingWizard;
+class WizardRun;
 
 // The station's main window: the header, the page set PageControl1 (home page with the group
 // bar and the page set PageControl2, the wizard pages, the drawing surface), its start-up on
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<PatientRegister> m_register;
     PatientPages* m_patients = nullptr;
     TestingWizard* m_wizard = nullptr;
+    std::unique_ptr<WizardRun> m_run;
     QStackedWidget* m_pageControl1;
     QStackedWidget* m_pageControl2 = nullptr;
     QMenu* m_helpMenu = nullptr;
