@@ -15,18 +15,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-// 80 characters of a stream of lines "Z" + three digits, starting mid-line.
-QByteArray packetOf(int value)
-{
-    QByteArray stream;
-    while (stream.size() < 200)
-        stream += "Z" + QByteArray::number(value).rightJustified(3, '0') + "\r\n";
-    return stream.mid(3, ProbeLink::kPacketSize);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -68,10 +56,10 @@ int main(int argc, char** argv)
     for (int trial = 0; trial < trials; ++trial) {
         storedAt = -1;
         for (int p = 0; p < 5; ++p) {
-            pty.write(packetOf(300 + trial));
+            pty.write(probePacket(300 + trial));
             QTest::qWait(50);
         }
-        pty.write(packetOf(300 + trial));
+        pty.write(probePacket(300 + trial));
         const qint64 streamEnd = clock.nsecsElapsed();
         while (storedAt < 0 && clock.nsecsElapsed() - streamEnd < 3'000'000'000)
             QTest::qWait(1);
@@ -81,7 +69,7 @@ int main(int argc, char** argv)
         }
         delays.push_back(double(storedAt - streamEnd) / 1e6);
         // Lift the probe so that the next contact counts.
-        pty.write(packetOf(0));
+        pty.write(probePacket(0));
         QTest::qWait(1000);
     }
     std::sort(delays.begin(), delays.end());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestApplication.h"
 #include "TestFolder.h"
 #include "common/IniDocument.h"
 #include "common/SqlText.h"
@@ -23,7 +24,7 @@
 // text U<n> set to its own key name so that tests can tell them apart.
 class WizardTest : public ::testing::Test {
 protected:
-    explicit WizardTest(int usb = 0) : app(argc, argv), data(folder.path(), dialogs)
+    explicit WizardTest(int usb = 0) : data(folder.path(), dialogs)
     {
         for (int n = 1; n <= 100; ++n)
             data.session().setU(n, QStringLiteral("U%1").arg(n));
@@ -97,10 +98,7 @@ protected:
         return widget;
     }
 
-    int argc = 1;
-    char arg0[5] = "test";
-    char* argv[1] = {arg0};
-    QApplication app;
+    TestApplication app;
     TestFolder folder;
     RecordingDialogs dialogs;
     DataModule data;

@@ -1,4 +1,5 @@
 #include "RegisterFixture.h"
+#include "TestApplication.h"
 #include "station/patients/AddPatientPage.h"
 #include "station/patients/FindDialog.h"
 #include "station/patients/PatientGrid.h"
@@ -31,7 +32,7 @@ void typeText(QWidget* widget, const QString& text)
 
 class PagesTest : public RegisterTest {
 protected:
-    PagesTest() : app(argc, argv)
+    PagesTest()
     {
         addRow(1, QStringLiteral("Иванов Иван"));
         addRow(2, QStringLiteral("Сидоров Пётр"));
@@ -54,10 +55,7 @@ protected:
         return widget;
     }
 
-    int argc = 1;
-    char arg0[5] = "test";
-    char* argv[1] = {arg0};
-    QApplication app;
+    TestApplication app;
     QWidget host;
     std::unique_ptr<PatientPages> pages;
     QString shownPage;

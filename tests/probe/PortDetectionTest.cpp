@@ -1,4 +1,5 @@
 #include "PtyPair.h"
+#include "TestApplication.h"
 #include "TestFolder.h"
 #include "station/data/DataModule.h"
 #include "station/measure/ConfigUsbDialog.h"
@@ -55,10 +56,7 @@ TEST(PortDetection, NothingMatchingGivesAnEmptyName)
 
 TEST(PortDetection, ManualListAppearsWithTheFifthFailedSearch)
 {
-    int argc = 1;
-    char arg0[] = "zentor";
-    char* argv[] = {arg0};
-    QApplication app(argc, argv);
+    TestApplication app;
     ById byId;
     const QString other = byId.add("usb-FTDI_FT232R-if00-port0");
     TestFolder folder;

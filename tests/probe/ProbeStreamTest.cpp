@@ -1,4 +1,5 @@
 #include "PtyPair.h"
+#include "TestApplication.h"
 #include "station/measure/ProbeLink.h"
 #include "station/measure/ProbeReader.h"
 
@@ -11,14 +12,6 @@
 
 namespace {
 
-// 80 characters of a probe stream: lines "Z" + three digits + CR LF, starting mid-line.
-QByteArray packetOf(int value)
-{
-    QByteArray stream;
-    while (stream.size() < 200)
-        stream += "Z" + QByteArray::number(value).rightJustified(3, '0') + "\r\n";
-    return stream.mid(3, ProbeLink::kPacketSize);
-}
 
 // A measurement grid of 5 rows by 14 points as the hooks see it.
 struct Grid {
@@ -71,16 +64,13 @@ protected:
     void sendThenPause(const QList<int>& values)
     {
         for (int v : values) {
-            pty.write(packetOf(v));
+            pty.write(probePacket(v));
             QTest::qWait(60);
         }
         QTest::qWait(1300);
     }
 
-    int argc = 1;
-    char arg0[6] = "probe";
-    char* argv[1] = {arg0};
-    QCoreApplication app{argc, argv};
+    TestApplication app;
     PtyPair pty;
     Grid grid;
     ProbeLink link;
@@ -92,7 +82,7 @@ TEST_F(ProbeStream, ContinuousStreamGivesNoReadingUntilItPauses)
     QElapsedTimer streaming;
     streaming.start();
     while (streaming.elapsed() < 2500) {
-        pty.write(packetOf(300));
+        pty.write(probePacket(300));
         QTest::qWait(200);
         ASSERT_TRUE(grid.stored.isEmpty());
     }

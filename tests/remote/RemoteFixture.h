@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CentralServer.h"
+#include "TestApplication.h"
 #include "TestFolder.h"
 #include "common/Cipher.h"
 #include "common/Desktop.h"
@@ -48,10 +49,7 @@ protected:
         data.setCentralParams(p);
     }
 
-    int argc = 1;
-    char arg0[8] = "zentor";
-    char* argv[1] = {arg0};
-    QApplication app{argc, argv};
+    TestApplication app;
     TestFolder folder;
     RecordingDialogs dialogs;
     DataModule data{folder.path(), dialogs};

@@ -2,6 +2,7 @@
 
 #include "CentralServer.h"
 #include "HttpStatusServer.h"
+#include "TestApplication.h"
 #include "TestFolder.h"
 #include "common/Cipher.h"
 #include "common/IniDocument.h"
@@ -74,10 +75,7 @@ protected:
         return attempt.run(LoginInput{user, password, QStringLiteral("ru"), false});
     }
 
-    int argc = 1;
-    char arg0[8] = "zentor";
-    char* argv[1] = {arg0};
-    QApplication app{argc, argv};
+    TestApplication app;
     TestFolder folder;
     RecordingDialogs dialogs;
     DataModule data{folder.path(), dialogs};

@@ -7,6 +7,14 @@
 #include <stdexcept>
 #include <unistd.h>
 
+QByteArray probePacket(int value)
+{
+    QByteArray stream;
+    while (stream.size() < 200)
+        stream += "Z" + QByteArray::number(value).rightJustified(3, '0') + "\r\n";
+    return stream.mid(3, 80);
+}
+
 PtyPair::PtyPair()
 {
     m_socat.start("socat", {"pty,raw,echo=0,link=" + stationEnd(), "pty,raw,echo=0,link=" + probeEnd()});

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// One 80-character packet of a probe stream of lines "Z" + three digits + CR LF, cut
+// mid-line as the serial line cuts it.
+QByteArray probePacket(int value);
+
 // Two connected pseudo-terminals made by socat: the station opens one end, the test writes
 // the probe's stream into the other. Stopping socat makes the station's end disappear, as an
 // unplugged adapter does.
