@@ -61,15 +61,6 @@ void copyFolder(const QString& from, const QString& to)
     }
 }
 
-class SilentView : public UpdaterView {
-public:
-    void showStatus(const QString&) override {}
-    void showProgress(int) override {}
-    void showVersion(const QString&) override {}
-    void setBusyCursor(bool) override {}
-    void keepResponsive() override {}
-};
-
 // A scratch root holding the program folder prog/ (the shipped local database served by the
 // embedded server) beside a folder outside/ that no script may touch.
 class ScriptBench {
@@ -109,7 +100,7 @@ public:
 
     int run()
     {
-        SilentView view;
+        SilentUpdaterView view;
         return UpdateScript(m_prog, *m_local, m_texts, view).run();
     }
 

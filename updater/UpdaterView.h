@@ -14,3 +14,13 @@ public:
     // Lets the window handle its pending events between two blocks of a download.
     virtual void keepResponsive() = 0;
 };
+
+// Shows nothing: for running the chain's parts without a window.
+class SilentUpdaterView : public UpdaterView {
+public:
+    void showStatus(const QString&) override {}
+    void showProgress(int) override {}
+    void showVersion(const QString&) override {}
+    void setBusyCursor(bool) override {}
+    void keepResponsive() override {}
+};

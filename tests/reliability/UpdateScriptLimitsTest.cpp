@@ -11,15 +11,6 @@
 
 namespace {
 
-class QuietView : public UpdaterView {
-public:
-    void showStatus(const QString&) override {}
-    void showProgress(int) override {}
-    void showVersion(const QString&) override {}
-    void setBusyCursor(bool) override {}
-    void keepResponsive() override {}
-};
-
 // A count far beyond the entries present used to walk every missing entry, two billion for
 // kol=2147483647; the missing ones act alike, so the script now ends at once with the same
 // outcome as one missing entry.
@@ -33,7 +24,7 @@ TEST(UpdateScriptLimits, HugeCountEndsWithTheOutcomeOfOneMissingEntry)
     folder.write("upd/update.ini",
                  "[Exec_sql]\nkol=2147483647\ns1=insert into t values (1)\ns3=insert into t values (3)\n"
                  "[DelFile]\nkol=2147483647\n");
-    QuietView view;
+    SilentUpdaterView view;
     const UpdaterTexts texts;
     EXPECT_EQ(UpdateScript(folder.path(), *local, texts, view).run(), 1);
     db::Result rows = local->query("select group_concat(v order by v) as v from t");
@@ -57,7 +48,7 @@ TEST(UpdateScriptLimits, EntryWithANulCharacterIsRefusedEverywhere)
     db::EmbeddedServer::start(folder.path());
     auto local = db::Connection::local();
     local->connect();
-    QuietView view;
+    SilentUpdaterView view;
     const UpdaterTexts texts;
     for (const char* section : {"DelDir", "DelFile", "CreateDir", "CopyFile", "ExtrZip", "File_sql"}) {
         SCOPED_TRACE(section);

@@ -26,15 +26,6 @@
 
 namespace {
 
-class SilentView : public UpdaterView {
-public:
-    void showStatus(const QString&) override {}
-    void showProgress(int) override {}
-    void showVersion(const QString&) override {}
-    void setBusyCursor(bool) override {}
-    void keepResponsive() override {}
-};
-
 QJsonArray rows(db::Connection& local, const QString& sql)
 {
     QJsonArray list;
@@ -118,7 +109,7 @@ int update(const QString& folder, int count)
     db::Result last = local->query(QStringLiteral("select coalesce(max(n), 0) as n from upd_log"));
     last.next();
     int next = last.toInt(QStringLiteral("n"));
-    SilentView view;
+    SilentUpdaterView view;
     const UpdaterTexts texts;
     QDir().mkpath(folder + QStringLiteral("/upd"));
     for (int n = 1; count <= 0 || n <= count; ++n) {
