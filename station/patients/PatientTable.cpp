@@ -42,22 +42,27 @@ void PatientTable::open()
 {
     close();
     beginResetModel();
+    reloadIds();
+    m_open = true;
+    m_current = m_ids.empty() ? -1 : 0;
+    endResetModel();
+    emit currentRowChanged(m_current);
+    if (afterScroll)
+        afterScroll();
+}
+
+void PatientTable::reloadIds()
+{
     m_rows.clear();
     m_pages.clear();
     m_pageOrder.clear();
+    m_readFailed = false;
     try {
         loadIds();
     } catch (...) {
         endResetModel();
         throw;
     }
-    m_open = true;
-    m_readFailed = false;
-    m_current = m_ids.empty() ? -1 : 0;
-    endResetModel();
-    emit currentRowChanged(m_current);
-    if (afterScroll)
-        afterScroll();
 }
 
 void PatientTable::close()
@@ -353,17 +358,8 @@ void PatientTable::sort(int column, Qt::SortOrder order)
         m_sortColumn = column;
         m_sortOrder = order;
         beginResetModel();
-        m_rows.clear();
-        m_pages.clear();
-        m_pageOrder.clear();
-        try {
-            loadIds();
-        } catch (...) {
-            endResetModel();
-            throw;
-        }
+        reloadIds();
         m_current = -1;
-        m_readFailed = false;
         endResetModel();
         if (!locate(id))
             setCurrentRow(m_ids.empty() ? -1 : 0);

@@ -91,6 +91,9 @@ private:
     static constexpr int kCachedPages = 64;
 
     void loadIds();
+    // Inside a model reset: forgets the cached rows and reads the ids again; on a failure the
+    // reset is ended before the error goes on.
+    void reloadIds();
     const Record& cached(int row) const;
     void loadPage(int page) const;
     void updateCached(int id, const std::function<void(Record&)>& change);
