@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int kPatientWidths[] = {18, 30, 178, 73, 55, 254};
+constexpr int kPatientWidths[] = {22, 40, 190, 102, 50, 190};
 constexpr int kHistoryHeight = 146;
 constexpr int kReadingWidth = 20;
 
 // Widths of the history's visible columns; 0 keeps the default.
 int historyWidth(int column)
 {
-    static constexpr int widths[] = {38, 105, 87, 106, 0, 30, 30, 30, 30};
+    static constexpr int widths[] = {52, 96, 110, 110, 40, 34, 48, 40, 44};
     if (column < HistoryTable::kReadingsFirst)
         return widths[column];
     return column < HistoryTable::kPrimColumn ? kReadingWidth : 0;
