@@ -1,4 +1,4 @@
-#include "updater/MessageBoxDialogs.h"
+#include "common/MessageBoxDialogs.h"
 #include "updater/UpdaterWindow.h"
 
 #include <QApplication>

@@ -1,12 +1,13 @@
-#include "station/shell/MessageBoxDialogs.h"
+#include "common/MessageBoxDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 namespace {
-QWidget* owner() { return QApplication::activeWindow(); }
 QString title() { return QApplication::applicationName(); }
 } // namespace
+
+QWidget* MessageBoxDialogs::owner() const { return m_parent ? m_parent : QApplication::activeWindow(); }
 
 void MessageBoxDialogs::information(const QString& text) { QMessageBox::information(owner(), title(), text); }
 

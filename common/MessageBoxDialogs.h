@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// The updater's message boxes, titled with the application's name.
+// The programs' message boxes, titled with the application's name, over the given parent or,
+// without one, the active window.
 class MessageBoxDialogs : public Dialogs {
 public:
     explicit MessageBoxDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -15,5 +16,7 @@ public:
     bool question(const QString& text) override;
 
 private:
+    QWidget* owner() const;
+
     QWidget* m_parent;
 };
