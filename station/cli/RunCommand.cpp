@@ -3,7 +3,6 @@
 #include "common/DbError.h"
 #include "common/FileOps.h"
 #include "common/IniDocument.h"
-#include "common/SqlText.h"
 #include "station/cli/CommandArgs.h"
 #include "station/data/DataModule.h"
 #include "station/measure/DiagnosisRun.h"
@@ -183,8 +182,7 @@ void markOffline(DataModule& data)
 {
     try {
         data.connectCentral();
-        data.central().execute(QStringLiteral("update posred set pr_in=0 where id=")
-                               + sql::number(qint64(data.operatorId)));
+        data.markOperatorOffline();
         data.closeCentral();
     } catch (const db::Error&) {
         // The run's own result stands; the mark is set again at the next login.

@@ -47,6 +47,11 @@ bool DataModule::reconnectCentral()
     }
 }
 
+void DataModule::markOperatorOffline()
+{
+    m_central->execute(QStringLiteral("update posred set pr_in=0 where id=") + sql::number(qint64(operatorId)));
+}
+
 bool DataModule::hasServerList() const
 {
     return QFileInfo::exists(m_session.path(QStringLiteral("data/servlist.MYD")));

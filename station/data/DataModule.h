@@ -50,6 +50,8 @@ public:
     // The database's message of the last failed reconnect.
     const QString& lastCentralError() const { return m_lastCentralError; }
     void closeCentral() { m_central->disconnect(); }
+    // The operator's online mark cleared on the central server; throws db::Error.
+    void markOperatorOffline();
 
     // The operator query: the login statement, rerun by every reconnect.
     void setOperatorStatement(const QString& sql) { m_operatorSql = sql; }

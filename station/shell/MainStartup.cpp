@@ -126,8 +126,7 @@ void MainStartup::close()
         m_data.reconnectCentral();
         try {
             requireCentral();
-            m_data.central().execute(QStringLiteral("update posred set pr_in=0 where id=")
-                                     + sql::number(qint64(m_data.operatorId)));
+            m_data.markOperatorOffline();
         } catch (const db::Error&) {
             // ReconnectCentral has told the operator; the station still closes and releases
             // its local database.
