@@ -1,6 +1,7 @@
 // FillVvod + RunDiagnosis on generated knowledge bases of 500 and 5,000 rules against a central
 // server on loopback that this program starts and stops; prints the median time per size.
 //   engine_bench [rules ...]      (default: 500 5000)
+#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "TestFolder.h"
 #include "common/SqlText.h"

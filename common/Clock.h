@@ -14,13 +14,3 @@ public:
     // Replaces the process-wide clock; nullptr restores the system clock.
     static void setCurrent(Clock* clock);
 };
-
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(QDateTime at) : m_at(std::move(at)) {}
-    QDateTime now() const override { return m_at; }
-    void set(QDateTime at) { m_at = std::move(at); }
-
-private:
-    QDateTime m_at;
-};

@@ -4,7 +4,7 @@
 #include "common/EmbeddedServer.h"
 #include "common/IniDocument.h"
 #include "common/ZipArchive.h"
-#include "station/measure/ProbeReader.h"
+#include "station/measure/probe/ProbeReader.h"
 #include "station/pages/PageError.h"
 #include "station/pages/PageFrame.h"
 #include "station/pages/ResultPages.h"

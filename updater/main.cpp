@@ -1,5 +1,5 @@
-#include "common/MessageBoxDialogs.h"
-#include "updater/UpdaterWindow.h"
+#include "common/ui/MessageBoxDialogs.h"
+#include "updater/ui/UpdaterWindow.h"
 
 #include <QApplication>
 #include <QScreen>

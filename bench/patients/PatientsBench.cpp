@@ -1,11 +1,12 @@
 // Opening and scrolling the patient register of a large practice: 100,000 patients and
 // 1,000,000 tests (ten per patient, one patient with a long history of its own).
 
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
-#include "station/patients/PatientGrid.h"
-#include "station/patients/PatientListPage.h"
+#include "station/patients/ui/PatientGrid.h"
+#include "station/patients/ui/PatientListPage.h"
 #include "station/patients/PatientRegister.h"
 
 #include <QApplication>

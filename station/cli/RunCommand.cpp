@@ -5,14 +5,14 @@
 #include "common/IniDocument.h"
 #include "station/cli/CommandArgs.h"
 #include "station/data/DataModule.h"
-#include "station/measure/DiagnosisRun.h"
-#include "station/measure/EarlierResults.h"
-#include "station/measure/MeasurementTable.h"
-#include "station/measure/RunStages.h"
+#include "station/measure/run/DiagnosisRun.h"
+#include "station/measure/readings/EarlierResults.h"
+#include "station/measure/readings/MeasurementTable.h"
+#include "station/measure/run/RunStages.h"
 #include "station/patients/PatientRegister.h"
-#include "station/shell/InterfaceTexts.h"
-#include "station/shell/LoginAttempt.h"
-#include "station/shell/MainStartup.h"
+#include "station/session/InterfaceTexts.h"
+#include "station/session/LoginAttempt.h"
+#include "station/session/MainStartup.h"
 
 #include <QCoreApplication>
 #include <QFile>

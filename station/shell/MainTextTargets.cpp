@@ -1,6 +1,6 @@
 #include "station/shell/MainTextTargets.h"
 
-#include "station/shell/InterfaceTexts.h"
+#include "station/session/InterfaceTexts.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

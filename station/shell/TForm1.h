@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/shell/MainStartup.h"
+#include "station/session/MainStartup.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "station/shell/TPasswordDlg.h"
 
 #include "station/data/DataModule.h"
-#include "station/shell/LoginAttempt.h"
+#include "station/session/LoginAttempt.h"
 #include "station/shell/Logo.h"
-#include "station/shell/StationSettings.h"
+#include "station/session/StationSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

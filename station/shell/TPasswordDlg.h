@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/shell/InterfaceTexts.h"
+#include "station/session/InterfaceTexts.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // zentor: the operator station.
-#include "common/MessageBoxDialogs.h"
+#include "common/ui/MessageBoxDialogs.h"
 #include "station/data/DataModule.h"
-#include "station/remote/MessagesWindow.h"
+#include "station/remote/ui/MessagesWindow.h"
 #include "station/shell/TForm1.h"
 #include "station/shell/TPasswordDlg.h"
 

@@ -1,3 +1,4 @@
+#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "HttpStatusServer.h"
 #include "TestFolder.h"

@@ -1,3 +1,4 @@
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/Cipher.h"
 #include "station/data/DataModule.h"

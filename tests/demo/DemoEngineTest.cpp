@@ -1,3 +1,5 @@
+#include "RecordingDialogs.h"
+#include "FixedClock.h"
 #include "CentralServer.h"
 #include "TestFolder.h"
 

@@ -1,4 +1,5 @@
 // The engine against the shipped demo knowledge base, for every company and both languages.
+#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "TestFolder.h"
 #include "common/IniDocument.h"

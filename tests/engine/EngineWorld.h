@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordingDialogs.h"
+#include "FixedClock.h"
 #include "CentralServer.h"
 #include "TestFolder.h"
 #include "common/Clock.h"

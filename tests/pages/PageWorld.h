@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "TestFolder.h"
 #include "common/Dialogs.h"

@@ -1,10 +1,10 @@
 #include "RegisterFixture.h"
 #include "TestApplication.h"
-#include "station/patients/AddPatientPage.h"
-#include "station/patients/FindDialog.h"
-#include "station/patients/PatientGrid.h"
-#include "station/patients/PatientListPage.h"
-#include "station/patients/PatientPages.h"
+#include "station/patients/ui/AddPatientPage.h"
+#include "station/patients/ui/FindDialog.h"
+#include "station/patients/ui/PatientGrid.h"
+#include "station/patients/ui/PatientListPage.h"
+#include "station/patients/ui/PatientPages.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"

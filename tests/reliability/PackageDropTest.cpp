@@ -1,3 +1,4 @@
+#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "TestFolder.h"
 #include "UpdaterFixtures.h"

@@ -1,11 +1,12 @@
+#include "RecordingDialogs.h"
 #include "PtyPair.h"
 #include "TestFolder.h"
 
 #include "station/data/DataModule.h"
-#include "station/measure/MeasurementModel.h"
-#include "station/measure/MeasurementTable.h"
-#include "station/measure/ProbeLink.h"
-#include "station/measure/ProbeReader.h"
+#include "station/measure/readings/MeasurementModel.h"
+#include "station/measure/readings/MeasurementTable.h"
+#include "station/measure/probe/ProbeLink.h"
+#include "station/measure/probe/ProbeReader.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "RemoteFixture.h"
 #include "station/remote/MessageCenter.h"
-#include "station/remote/MessagesWindow.h"
+#include "station/remote/ui/MessagesWindow.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

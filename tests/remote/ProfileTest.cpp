@@ -1,5 +1,5 @@
 #include "RemoteFixture.h"
-#include "station/remote/ProfilePage.h"
+#include "station/remote/ui/ProfilePage.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

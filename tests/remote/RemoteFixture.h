@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "TestApplication.h"
 #include "TestFolder.h"

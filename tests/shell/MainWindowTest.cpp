@@ -2,15 +2,15 @@
 
 #include "PtyPair.h"
 #include "common/Desktop.h"
-#include "station/measure/ProbeController.h"
-#include "station/measure/TestingWizard.h"
+#include "station/measure/wizard/ProbeController.h"
+#include "station/measure/wizard/TestingWizard.h"
 #include "station/remote/Links.h"
-#include "station/remote/MessagesWindow.h"
+#include "station/remote/ui/MessagesWindow.h"
 #include "station/shell/GroupBar.h"
-#include "station/shell/KeyboardLayout.h"
-#include "station/shell/SingleInstance.h"
+#include "station/session/KeyboardLayout.h"
+#include "station/session/SingleInstance.h"
 #include "station/shell/TForm1.h"
-#include "station/shell/WindowTitle.h"
+#include "station/session/WindowTitle.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "HttpStatusServer.h"
 #include "TestApplication.h"
@@ -8,7 +9,7 @@
 #include "common/IniDocument.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
-#include "station/shell/LoginAttempt.h"
+#include "station/session/LoginAttempt.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "TestFolder.h"
 #include "UpdaterFixtures.h"
 

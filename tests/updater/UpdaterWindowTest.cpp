@@ -1,8 +1,9 @@
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "UpdaterFixtures.h"
 
 #include "common/Dialogs.h"
-#include "updater/UpdaterWindow.h"
+#include "updater/ui/UpdaterWindow.h"
 
 #include <QFile>
 #include <QLabel>

@@ -4,6 +4,7 @@
 //   reliability_tool state FOLDER            one JSON object on standard output
 //   reliability_tool edit FOLDER [COUNT]     adds and edits patients (endless without COUNT)
 //   reliability_tool update FOLDER [COUNT]   runs update scripts with SQL (endless without COUNT)
+#include "RecordingDialogs.h"
 #include "common/DbConnection.h"
 #include "common/Dialogs.h"
 #include "common/EmbeddedServer.h"

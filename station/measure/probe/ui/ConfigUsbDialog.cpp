@@ -1,0 +1,141 @@
+#include "station/measure/probe/ui/ConfigUsbDialog.h"
+
+#include "common/IniDocument.h"
+#include "station/data/DataModule.h"
+#include "station/measure/probe/SerialPortFinder.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ConfigUsbDialog::ConfigUsbDialog(DataModule& data, QString& portSetting, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data),
+      m_portSetting(portSetting)
+{
+    setObjectName(QStringLiteral("TConfigUsb"));
+    setWindowTitle(QStringLiteral("ConfigUsb"));
+    setModal(true);
+    setMinimumWidth(360);
+    auto* layout = new QVBoxLayout(this);
+    auto label = [this, layout](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setAlignment(Qt::AlignCenter);
+        layout->addWidget(l);
+        return l;
+    };
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("RzProgressBar1"));
+    m_progress->setRange(0, 100);
+    layout->addWidget(m_progress);
+    m_wait = label("Label1");
+    m_lines[0] = label("Label2");
+    m_lines[1] = label("Label3");
+    m_lines[2] = label("Label4");
+    m_search = new QPushButton(this);
+    m_search->setObjectName(QStringLiteral("Button1"));
+    layout->addWidget(m_search);
+    m_choose = label("Label5");
+    m_ports = new QComboBox(this);
+    m_ports->setObjectName(QStringLiteral("ComboBox1"));
+    layout->addWidget(m_ports);
+    m_close = new QPushButton(this);
+    m_close->setObjectName(QStringLiteral("Button2"));
+    layout->addWidget(m_close);
+
+    m_timer.setObjectName(QStringLiteral("Timer1"));
+    m_timer.setInterval(330);
+    connect(&m_timer, &QTimer::timeout, this, &ConfigUsbDialog::Timer1Timer);
+    connect(m_search, &QPushButton::clicked, this, &ConfigUsbDialog::Button1Click);
+    connect(m_close, &QPushButton::clicked, this, &ConfigUsbDialog::Button2Click);
+    connect(m_ports, &QComboBox::activated, this, &ConfigUsbDialog::ComboBox1Select);
+    FormCreate();
+}
+
+void ConfigUsbDialog::FormCreate()
+{
+    const IniDocument ini = IniDocument::load(m_data.path(QStringLiteral("base/lang.ini")));
+    auto text = [&](const char* key) { return ini.readString(m_data.lang, QLatin1String(key), QStringLiteral("Error Ini File")); };
+    m_wait->setText(text("CU1"));
+    m_lines[0]->setText(text("CU2"));
+    m_lines[1]->setText(text("CU3"));
+    m_lines[2]->setText(text("CU4"));
+    m_search->setText(text("CU5"));
+    m_close->setText(text("CU6"));
+    m_choose->setText(text("CU7"));
+}
+
+void ConfigUsbDialog::showStage(bool waiting, bool manual)
+{
+    m_progress->setVisible(waiting);
+    m_wait->setVisible(waiting);
+    for (QLabel* line : m_lines)
+        line->setVisible(!waiting && !manual);
+    m_search->setVisible(!waiting && !manual);
+    m_choose->setVisible(manual);
+    m_ports->setVisible(manual);
+    m_close->setVisible(manual);
+}
+
+void ConfigUsbDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void ConfigUsbDialog::FormActivate()
+{
+    const QString installer = m_data.path(QStringLiteral("driver/install"));
+    if (QFileInfo(installer).isExecutable())
+        QProcess::startDetached(installer, {QStringLiteral("/s")}, m_data.path(QStringLiteral("driver")));
+    m_progress->setValue(0);
+    showStage(true, false);
+    m_timer.start();
+    m_attempts = 0;
+}
+
+void ConfigUsbDialog::Timer1Timer()
+{
+    m_progress->setValue(m_progress->value() + 1);
+    if (m_progress->value() >= 99) {
+        m_timer.stop();
+        showStage(false, false);
+    }
+}
+
+void ConfigUsbDialog::Button1Click()
+{
+    QStringList looked;
+    const QString port = serial_port_finder::find(&looked);
+    m_ports->clear();
+    m_ports->addItems(looked);
+    if (!port.isEmpty()) {
+        m_portSetting = port;
+        accept();
+        return;
+    }
+    if (m_attempts > 3)
+        showStage(false, true);
+    ++m_attempts;
+}
+
+void ConfigUsbDialog::ComboBox1Select(int index)
+{
+    if (index >= 0)
+        m_portSetting = m_ports->itemText(index);
+}
+
+void ConfigUsbDialog::Button2Click()
+{
+    m_timer.stop();
+    accept();
+}
+
+void ConfigUsbDialog::reject()
+{
+    // No title-bar buttons: the dialog ends by a found port or its close button.
+}

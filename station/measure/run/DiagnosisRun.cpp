@@ -1,0 +1,146 @@
+#include "station/measure/run/DiagnosisRun.h"
+
+#include "common/DbError.h"
+#include "common/Desktop.h"
+#include "common/FileOps.h"
+#include "common/IniDocument.h"
+#include "common/SqlText.h"
+#include "common/ZipArchive.h"
+#include "station/data/DataModule.h"
+#include "station/measure/run/ResultArchive.h"
+#include "station/pages/ResultPages.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <stdexcept>
+
+namespace {
+const QString kNoTmp = QStringLiteral("Not create dir img\\tmp");
+const QString kNoTd = QStringLiteral("Not create dir TD");
+} // namespace
+
+DiagnosisRun::DiagnosisRun(DataModule& data, Stages stages, RunProgress& progress)
+    : m_data(data), m_stages(std::move(stages)), m_progress(progress)
+{
+}
+
+int DiagnosisRun::companyIdOf(const QString& companyText)
+{
+    const QString number = companyText.mid(99).trimmed();
+    bool ok = false;
+    const int id = number.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(number).toStdString());
+    return id;
+}
+
+void DiagnosisRun::setRunMarker(int value)
+{
+    ini::writeInteger(m_data.path(QStringLiteral("base/tavrix.ini")), QStringLiteral("Options"),
+                      QStringLiteral("pr_sb"), value);
+}
+
+DiagnosisRun::Outcome DiagnosisRun::run(const QString& companyText, const Options& options)
+{
+    Outcome outcome;
+    setRunMarker(1);
+    try {
+        outcome.completed = runSteps(companyText, options, outcome);
+    } catch (const db::Error& e) {
+        m_data.dialogs().error(e.message());
+    } catch (const std::exception& e) {
+        m_data.dialogs().error(QString::fromStdString(e.what()));
+    }
+    m_progress.setWaiting(false);
+    if (outcome.completed)
+        setRunMarker(0);
+    return outcome;
+}
+
+bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, Outcome& outcome)
+{
+    const Session& session = m_data.session();
+    if (options.confirm && !m_data.dialogs().question(session.u(32) + QStringLiteral("\r\n") + session.u(33)))
+        return false;
+    if (companyText.size() < 4) {
+        m_data.dialogs().warning(session.u(44));
+        return false;
+    }
+    const int company = companyIdOf(companyText);
+    m_data.kompKatId = company;
+    m_progress.setWaiting(true);
+    m_progress.addLine(session.u(34) + companyText.left(20).trimmed());
+    fileops::recreateFolder(m_data.path(QStringLiteral("TD")));
+
+    QElapsedTimer clock;
+    clock.start();
+    m_progress.addLine(session.u(35));
+    m_stages.fillVvod();
+    m_progress.addLine(session.u(36));
+    m_stages.runDiagnosis();
+    m_progress.addLine(session.u(37));
+    outcome.engineMs = clock.restart();
+
+    if (!drawPages(company, options.recommendationsPage))
+        return false;
+    outcome.pagesMs = clock.restart();
+
+    const QString results = m_data.path(QStringLiteral("TD/date.ini"));
+    QFile::remove(results);
+    QFile::rename(m_data.path(QStringLiteral("base/date.ini")), results);
+    m_progress.addLine(session.u(42));
+
+    const QString name = result_archive::archiveName(session.folder(), m_data.operatorId);
+    outcome.historyId = m_stages.saveDan();
+    m_data.local().execute(QStringLiteral("update dan set file_name=") + sql::text(name + QStringLiteral(".zip"))
+                           + QStringLiteral(" where id=") + QString::number(outcome.historyId));
+    QString error;
+    clock.restart();
+    if (!result_archive::pack(session.folder(), name, &error)) {
+        m_data.dialogs().error(error);
+        return false;
+    }
+    outcome.archive = QStringLiteral("arh/") + name + QStringLiteral(".zip");
+    outcome.archiveMs = clock.elapsed();
+    m_progress.setWaiting(false);
+    m_progress.addLine(session.u(43));
+    if (options.openResult)
+        desktop::open(QUrl::fromLocalFile(m_data.path(QStringLiteral("TD/"))));
+    return true;
+}
+
+bool DiagnosisRun::drawPages(int company, bool recommendationsPage)
+{
+    const QString tmp = m_data.path(QStringLiteral("img/tmp"));
+    if (!fileops::recreateFolder(tmp)) {
+        m_data.dialogs().error(kNoTmp);
+        return false;
+    }
+    const QString templates = m_data.path(QStringLiteral("img/shablon.imz"));
+    QString error;
+    if (!QFileInfo::exists(templates) || !zip::extractAll(templates, tmp, &error)) {
+        m_data.dialogs().error(QStringLiteral("Error! Extract Shablon"));
+        return false;
+    }
+    try {
+        for (const QString& generator : ResultPages::generatorsFor(m_data.session().testKind, company, recommendationsPage))
+            m_stages.drawPage(generator, company);
+    } catch (const std::exception& e) {
+        // Partial pages are discarded with the folders.
+        const Session& session = m_data.session();
+        m_data.dialogs().error(session.u(38) + QStringLiteral("\r\n") + session.u(83) + QStringLiteral("\r\n")
+                               + QString::fromStdString(e.what()));
+        if (!fileops::recreateFolder(m_data.path(QStringLiteral("TD"))))
+            m_data.dialogs().error(kNoTd);
+        if (!fileops::recreateFolder(tmp))
+            m_data.dialogs().error(kNoTmp);
+        return false;
+    }
+    if (!fileops::recreateFolder(tmp)) {
+        m_data.dialogs().error(kNoTmp);
+        return false;
+    }
+    return true;
+}

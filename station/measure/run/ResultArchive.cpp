@@ -1,0 +1,59 @@
+#include "station/measure/run/ResultArchive.h"
+
+#include "common/Desktop.h"
+#include "common/FileOps.h"
+#include "common/NumberText.h"
+#include "common/ZipArchive.h"
+#include "station/data/DataModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace result_archive {
+
+QString archiveName(const QString& programFolder, int operatorId)
+{
+    const QDir folder(programFolder);
+    const QFileInfo results(folder.filePath(QStringLiteral("TD/date.ini")));
+    if (!results.exists())
+        return QString();
+    const QString base = numtext::fileStamp(results.lastModified()) + QLatin1Char('_') + QString::number(operatorId);
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(folder.filePath(QStringLiteral("arh/") + name + QStringLiteral(".zip"))); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+bool pack(const QString& programFolder, const QString& name, QString* error)
+{
+    const QDir folder(programFolder);
+    const QDir td(folder.filePath(QStringLiteral("TD")));
+    QStringList files;
+    for (const QFileInfo& entry : td.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        files << entry.filePath();
+    return zip::create(folder.filePath(QStringLiteral("arh/") + name + QStringLiteral(".zip")), files, error);
+}
+
+bool openStored(DataModule& data, const QString& fileName)
+{
+    const QString td = data.path(QStringLiteral("TD"));
+    if (!fileops::recreateFolder(td)) {
+        data.dialogs().error(QStringLiteral("Not create dir TD"));
+        return false;
+    }
+    const QString archive = data.path(QStringLiteral("arh/") + fileName);
+    if (fileName.isEmpty() || !QFileInfo(archive).isFile()) {
+        data.dialogs().warning(data.session().u(54) + QStringLiteral("\r\n") + data.session().u(55));
+        return false;
+    }
+    QString error;
+    if (!zip::extractAll(archive, td, &error)) {
+        data.dialogs().error(error);
+        return false;
+    }
+    desktop::open(QUrl::fromLocalFile(td + QLatin1Char('/')));
+    return true;
+}
+
+} // namespace result_archive

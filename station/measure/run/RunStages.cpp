@@ -1,0 +1,25 @@
+#include "station/measure/run/RunStages.h"
+
+#include "station/data/DataModule.h"
+
+
+RunStages::RunStages(DataModule& data, EngineInput input)
+    : m_data(data), m_input(std::move(input)), m_pages(std::make_unique<ResultPages>(data))
+{
+}
+
+DiagnosisRun::Stages RunStages::stages()
+{
+    DiagnosisRun::Stages s;
+    s.fillVvod = [this] {
+        m_input.companyId = m_data.kompKatId;
+        m_engine.emplace(m_data, m_input);
+        m_engine->fillVvod();
+    };
+    s.runDiagnosis = [this] { m_engine->runDiagnosis(); };
+    s.drawPage = [this](const QString& generator, int company) { drawPage(generator, company); };
+    s.saveDan = [this] { return m_engine->saveDan(); };
+    return s;
+}
+
+void RunStages::drawPage(const QString& generator, int company) { m_pages->draw(generator, company); }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "station/measure/readings/Calibration.h"
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+// TabSheet2 "Настройка прибора": the spin fields SpinEdit1 ... SpinEdit4 and the instruction
+// labels, shown as the calibration logic decides. Values change only by the spin buttons or
+// the arrow keys, one step at a time, so every step runs the change handler.
+class CalibrationPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CalibrationPage(QWidget* parent = nullptr);
+
+    Calibration& calibration() { return m_calibration; }
+    // Entering the page: the flag and the fields back to 0, each change handled.
+    void enter();
+    // The picture of the points to measure (Image1).
+    void setPicture(const QString& file);
+
+    QPushButton* nextButton() const { return m_next; }
+    QPushButton* backButton() const { return m_back; }
+
+private:
+    QSpinBox* spinField(const char* name);
+    void fieldChanged(int field, int value);
+    void showState();
+
+    Calibration m_calibration;
+    QLabel* m_image;
+    std::array<QSpinBox*, 4> m_fields{};
+    std::vector<QWidget*> m_step2;
+    std::vector<QLabel*> m_ready;
+    std::vector<QLabel*> m_minimal;
+    QPushButton* m_next;
+    QPushButton* m_back;
+};

@@ -1,0 +1,113 @@
+#include "station/measure/wizard/ProbeController.h"
+
+#include "station/data/DataModule.h"
+#include "station/measure/probe/ui/ConfigUsbDialog.h"
+#include "station/measure/wizard/MeasurementGrid.h"
+#include "station/measure/readings/MeasurementModel.h"
+#include "station/measure/wizard/MeasurementPage.h"
+#include "station/measure/probe/SerialPortFinder.h"
+
+#include <QFile>
+#include <QPushButton>
+
+ProbeController::ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& izm, QObject* parent)
+    : QObject(parent), m_data(data), m_page(page), m_izm(izm), m_reader(hooks())
+{
+    connect(&m_link, &ProbeLink::packet, &m_reader, &ProbeReader::ComDataPacket1Packet);
+    connect(&m_link, &ProbeLink::lost, this, &ProbeController::probeLost);
+    connect(&m_player, &PromptPlayer::failed, this, [this](const QString& error) { m_data.dialogs().error(error); });
+    connect(m_page.findChild<QPushButton*>(QStringLiteral("Button3")), &QPushButton::clicked, this,
+            &ProbeController::Button3Click);
+}
+
+ProbeReader::Hooks ProbeController::hooks()
+{
+    ProbeReader::Hooks h;
+    h.finished = [this] { return m_page.nextHasFocus(); };
+    h.storeReading = [this](int value) { m_izm.setReading(m_page.grid()->selectedColumn(), value); };
+    h.advance = [this] { return advance(); };
+    h.playPrompt = [this](const QString& prompt) { playPrompt(prompt); };
+    h.promptsOn = [this] { return m_page.promptsOn(); };
+    h.showContact = [this](bool contact) { m_page.setContact(contact); };
+    h.reportError = [this](const QString& error) { m_data.dialogs().error(error); };
+    return h;
+}
+
+QString ProbeController::logPath() const { return m_data.path(QStringLiteral("base/probe.log")); }
+
+// A port left open by an earlier visit of the page is closed first, so that a probe that is no
+// longer found does not go on writing into the new test.
+void ProbeController::enterMeasurement()
+{
+    m_link.close();
+    m_page.setContact(true);
+    m_reader.reset();
+    const QString found = serial_port_finder::find();
+    m_page.startAtFirstPoint();
+    QFile::remove(logPath());
+    if (!found.isEmpty()) {
+        m_portSetting = found;
+        if (openPort()) {
+            m_page.showProbePort(true);
+            return;
+        }
+    }
+    m_page.showProbePort(false);
+}
+
+void ProbeController::close()
+{
+    m_link.close();
+    m_reader.timer().stop();
+}
+
+ConfigUsbDialog& ProbeController::configUsb()
+{
+    if (!m_configUsb)
+        m_configUsb = new ConfigUsbDialog(m_data, m_portSetting, m_page.window());
+    return *m_configUsb;
+}
+
+void ProbeController::Button3Click()
+{
+    configUsb().exec();
+    m_page.grid()->setFocus();
+    m_page.grid()->selectColumn(1);
+    m_page.GLizmColEnter();
+    if (m_portSetting.isEmpty())
+        m_page.showProbePort(false);
+    else if (openPort())
+        m_page.showProbePort(true);
+}
+
+// A port that will not open is the serial component's error in the error box.
+bool ProbeController::openPort()
+{
+    if (m_link.open(m_portSetting, logPath()))
+        return true;
+    m_data.dialogs().error(m_link.errorString());
+    return false;
+}
+
+void ProbeController::playPrompt(const QString& prompt)
+{
+    m_player.play(m_data.path(QStringLiteral("img/%1%2.mp3").arg(prompt, m_data.lang)));
+}
+
+// A missing point picture is reported by the refresh, yet the contact still counts as taken:
+// otherwise the same touch would be stored again in the next cell.
+bool ProbeController::advance()
+{
+    if (!m_page.nextCell() && m_page.nextHasFocus())
+        return false;
+    m_page.GLizmColEnter();
+    return true;
+}
+
+// The readings are already posted; the operator learns that the probe is gone and gets the
+// driver button back to find it again.
+void ProbeController::probeLost()
+{
+    m_page.showProbePort(false);
+    m_data.dialogs().warning(m_data.session().u(86) + QStringLiteral("\r\n") + m_data.session().u(70));
+}

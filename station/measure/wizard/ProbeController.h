@@ -1,0 +1,58 @@
+#pragma once
+
+#include "station/measure/probe/ProbeLink.h"
+#include "station/measure/probe/ProbeReader.h"
+#include "station/measure/probe/PromptPlayer.h"
+
+#include <QObject>
+#include <QString>
+
+class ConfigUsbDialog;
+class DataModule;
+class MeasurementModel;
+class MeasurementPage;
+
+// The USB probe on the measurement page: opens the port when the page is entered in USB mode
+// and after the driver dialog, closes it when the page is completed or the main window
+// closes, and binds the reader's readings, prompts and contact lamp to the page and its grid.
+// The raw stream of the current test is kept in base/probe.log; it starts afresh each time the
+// page is entered, so a port reopened after the driver dialog adds to it.
+class ProbeController : public QObject {
+    Q_OBJECT
+
+public:
+    ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& izm, QObject* parent = nullptr);
+
+    // Entering the measurement page in USB mode: silent lookup, first cell, found or not-found display.
+    void enterMeasurement();
+    // Closes the port and stops the probe timer (page completed, main window closing).
+    void close();
+    // "Установить драйвер": the driver dialog, then the port under the setting it left.
+    void Button3Click();
+
+    // The serial port setting; the form's default is "COM1".
+    QString& portSetting() { return m_portSetting; }
+    QString logPath() const;
+    bool isOpen() const { return m_link.isOpen(); }
+    ProbeLink& link() { return m_link; }
+    ProbeReader& reader() { return m_reader; }
+    PromptPlayer& player() { return m_player; }
+    // The driver dialog TConfigUsb, made on first use and kept.
+    ConfigUsbDialog& configUsb();
+
+private:
+    ProbeReader::Hooks hooks();
+    bool openPort();
+    void playPrompt(const QString& prompt);
+    bool advance();
+    void probeLost();
+
+    DataModule& m_data;
+    MeasurementPage& m_page;
+    MeasurementModel& m_izm;
+    QString m_portSetting = QStringLiteral("COM1");
+    ProbeLink m_link;
+    ProbeReader m_reader;
+    PromptPlayer m_player;
+    ConfigUsbDialog* m_configUsb = nullptr;
+};

@@ -1,0 +1,105 @@
+#include "station/measure/wizard/RunPage.h"
+
+#include "station/measure/wizard/NamedControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RunPage::RunPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet4"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(named<QLabel>(this, "Label25", QStringLiteral("Выполнение диагностики")));
+    layout->addWidget(named<QLabel>(this, "Label28", QStringLiteral("Назначение по компании")));
+    m_companies = named<QComboBox>(this, "ComboBox6");
+    connect(m_companies, &QComboBox::activated, this, &RunPage::ComboBox6Select);
+    layout->addWidget(m_companies);
+
+    layout->addWidget(named<QLabel>(this, "Label67", QStringLiteral("Дополнительные страницы к результатам тестирования")));
+    m_recommendations = named<QCheckBox>(this, "CheckBox3",
+                                         QStringLiteral("- практические рекомендации для су-джок специалистов"));
+    layout->addWidget(m_recommendations);
+    auto* portrait = named<QCheckBox>(this, "CheckBox1", QStringLiteral("- психологический портрет по дате рождения"));
+    auto* explanations = named<QCheckBox>(this, "CheckBox2",
+                                          QStringLiteral("- разъяснения результатов специалистами производителя"));
+    for (QCheckBox* box : {portrait, explanations}) {
+        box->setEnabled(false);
+        layout->addWidget(box);
+    }
+
+    m_memo = named<QPlainTextEdit>(this, "Memo2");
+    m_memo->setReadOnly(true);
+    layout->addWidget(m_memo, 1);
+
+    m_wait = named<QFrame>(this, "Panel1");
+    m_wait->setFrameShape(QFrame::StyledPanel);
+    auto* waitLayout = new QHBoxLayout(m_wait);
+    waitLayout->addWidget(named<QLabel>(m_wait, "Label15", QStringLiteral("Пожалуйста ждите...........")));
+    m_wait->hide();
+    layout->addWidget(m_wait);
+
+    auto* buttons = new QHBoxLayout;
+    m_next = named<QPushButton>(this, "Button11", QStringLiteral("Следующий пациент"));
+    m_run = named<QPushButton>(this, "Button9", QStringLiteral("Выполнить"));
+    connect(m_run, &QPushButton::clicked, this, &RunPage::Button9Click);
+    connect(m_next, &QPushButton::clicked, this, &RunPage::Button11Click);
+    buttons->addWidget(m_next);
+    buttons->addStretch();
+    buttons->addWidget(m_run);
+    layout->addLayout(buttons);
+}
+
+void RunPage::setCompanies(const QStringList& items)
+{
+    m_companies->clear();
+    m_companies->addItems(items);
+    m_companies->setCurrentIndex(-1);
+}
+
+QString RunPage::companyText() const { return m_companies->currentText(); }
+bool RunPage::recommendationsPage() const { return m_recommendations->isChecked(); }
+
+void RunPage::setSummary(const QStringList& lines)
+{
+    m_memo->clear();
+    for (const QString& line : lines)
+        m_memo->appendPlainText(line);
+}
+
+QStringList RunPage::memoLines() const
+{
+    const QString text = m_memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void RunPage::addLine(const QString& line)
+{
+    m_memo->appendPlainText(line);
+    m_memo->repaint();
+}
+
+void RunPage::setWaiting(bool waiting)
+{
+    m_wait->setVisible(waiting);
+    m_wait->repaint();
+}
+
+void RunPage::Button9Click()
+{
+    if (runRequested)
+        runRequested();
+}
+
+void RunPage::Button11Click()
+{
+    if (nextPatient)
+        nextPatient();
+}
+
+void RunPage::ComboBox6Select() { m_run->setFocus(); }

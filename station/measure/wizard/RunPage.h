@@ -1,0 +1,53 @@
+#pragma once
+
+#include "station/measure/run/DiagnosisRun.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+
+// TabSheet4 "Передача данных": the company choice ComboBox6, the additional page CheckBox3
+// (CheckBox1 and CheckBox2 shown disabled), the summary and progress memo Memo2, the wait panel
+// Panel1 with Label15, "Выполнить" (Button9) and "Следующий пациент" (Button11). The run itself
+// is not part of the page: Button9 calls runRequested.
+class RunPage : public QWidget, public RunProgress {
+    Q_OBJECT
+
+public:
+    explicit RunPage(QWidget* parent = nullptr);
+
+    // The sorted company items (name, then the id right-aligned in 100 characters).
+    void setCompanies(const QStringList& items);
+    QString companyText() const;
+    bool recommendationsPage() const;
+
+    // Memo2.
+    void setSummary(const QStringList& lines);
+    QStringList memoLines() const;
+
+    // RunProgress: each line is painted as it is added.
+    void addLine(const QString& line) override;
+    void setWaiting(bool waiting) override;
+
+    std::function<void()> runRequested;
+    std::function<void()> nextPatient;
+
+public slots:
+    void Button9Click();
+    void Button11Click();
+    void ComboBox6Select();
+
+private:
+    QComboBox* m_companies;
+    QCheckBox* m_recommendations;
+    QPlainTextEdit* m_memo;
+    QFrame* m_wait;
+    QPushButton* m_run;
+    QPushButton* m_next;
+};

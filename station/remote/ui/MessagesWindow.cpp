@@ -1,0 +1,171 @@
+#include "station/remote/ui/MessagesWindow.h"
+
+#include "common/DbError.h"
+#include "station/data/DataModule.h"
+#include "station/remote/LangTexts.h"
+#include "station/remote/Links.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNavy = QStringLiteral("#000080");
+const QString kMaroon = QStringLiteral("#800000");
+
+// Escapes a line for rich text and turns web and mail addresses into links.
+QString linked(const QString& line)
+{
+    static const QRegularExpression address(
+        QStringLiteral(R"((https?://[^\s<>"]+|www\.[^\s<>"]+|mailto:[^\s<>"]+|[\w.+-]+@[\w-]+\.[\w.-]+))"));
+    QString html;
+    qsizetype last = 0;
+    for (auto it = address.globalMatch(line); it.hasNext();) {
+        const auto match = it.next();
+        html += line.mid(last, match.capturedStart() - last).toHtmlEscaped();
+        QString target = match.captured();
+        if (target.startsWith(QLatin1String("www.")))
+            target.prepend(QLatin1String("http://"));
+        else if (!target.contains(QLatin1String("://")) && !target.startsWith(QLatin1String("mailto:")))
+            target.prepend(QLatin1String("mailto:"));
+        html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), match.captured().toHtmlEscaped());
+        last = match.capturedEnd();
+    }
+    return html + line.mid(last).toHtmlEscaped();
+}
+} // namespace
+
+MessagesWindow::MessagesWindow(DataModule& data, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data), m_center(data)
+{
+    setObjectName(QStringLiteral("Tmess1"));
+    setFixedSize(573, 396);
+    auto* layout = new QVBoxLayout(this);
+    auto* banner = new QLabel(this);
+    banner->setObjectName(QStringLiteral("Image1"));
+    banner->setFixedHeight(36);
+    banner->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #1f4e79, stop:1 #5b9bd5);"
+                                         "color: white; font-size: 15px; font-weight: bold; padding-left: 10px;"));
+    layout->addWidget(banner);
+    m_text = new QTextBrowser(this);
+    m_text->setObjectName(QStringLiteral("JvRichEdit1"));
+    m_text->setOpenLinks(false);
+    layout->addWidget(m_text, 1);
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(label);
+    m_reply = new QLineEdit(this);
+    m_reply->setObjectName(QStringLiteral("Edit1"));
+    m_reply->setMaxLength(250);
+    layout->addWidget(m_reply);
+    auto* row = new QHBoxLayout;
+    m_read = new QCheckBox(this);
+    m_read->setObjectName(QStringLiteral("CheckBox1"));
+    m_send = new QPushButton(this);
+    m_send->setObjectName(QStringLiteral("BitBtn1"));
+    m_close = new QPushButton(this);
+    m_close->setObjectName(QStringLiteral("BitBtn2"));
+    m_send->setAutoDefault(false);
+    m_close->setAutoDefault(false);
+    row->addWidget(m_read);
+    row->addStretch(1);
+    row->addWidget(m_send);
+    row->addWidget(m_close);
+    layout->addLayout(row);
+
+    connect(m_read, &QCheckBox::toggled, this, &MessagesWindow::CheckBox1Click);
+    connect(m_send, &QPushButton::clicked, this, &MessagesWindow::BitBtn1Click);
+    connect(m_close, &QPushButton::clicked, this, &MessagesWindow::BitBtn2Click);
+    connect(m_text, &QTextBrowser::anchorClicked, this, &MessagesWindow::JvRichEdit1URLClick);
+    FormCreate();
+}
+
+void MessagesWindow::FormCreate()
+{
+    const LangTexts texts(m_data);
+    const QString missing = QStringLiteral("Error Ini File");
+    m_ms1 = texts.get(QStringLiteral("MS1"), QStringLiteral("Error IniFile"));
+    m_ms2 = texts.get(QStringLiteral("MS2"), QStringLiteral("Error IniFile"));
+    setWindowTitle(texts.get(QStringLiteral("M1"), missing));
+    findChild<QLabel*>(QStringLiteral("Image1"))->setText(texts.get(QStringLiteral("M1"), missing));
+    findChild<QLabel*>(QStringLiteral("Label1"))->setText(texts.get(QStringLiteral("M2"), missing));
+    m_read->setText(texts.get(QStringLiteral("M3"), missing));
+    m_send->setText(texts.get(QStringLiteral("M4"), missing));
+    m_close->setText(texts.get(QStringLiteral("M5"), missing));
+}
+
+void MessagesWindow::appendBold(const QString& line, const QString& colour)
+{
+    m_text->append(QStringLiteral("<span style=\"color:%1; font-weight:bold;\">%2</span>").arg(colour, linked(line)));
+}
+
+void MessagesWindow::FormActivate()
+{
+    m_read->setChecked(false);
+    m_close->setEnabled(false);
+    m_reply->clear();
+    m_data.reconnectCentral();
+    try {
+        const auto pending = m_center.fetchPending();
+        if (pending.empty()) {
+            m_close->setEnabled(true);
+        } else {
+            for (const auto& message : pending) {
+                appendBold(m_ms1 + QStringLiteral("    ") + message.date, kNavy);
+                appendBold(message.text, kNavy);
+            }
+            m_reply->setFocus();
+            m_center.deleteShown(pending);
+        }
+    } catch (const db::Error& e) {
+        m_data.dialogs().error(e.message());
+    }
+    m_data.closeCentral();
+}
+
+void MessagesWindow::CheckBox1Click(bool checked)
+{
+    if (checked)
+        m_close->setEnabled(true);
+}
+
+void MessagesWindow::BitBtn1Click()
+{
+    m_data.reconnectCentral();
+    try {
+        m_center.sendReply(m_reply->text());
+        appendBold(m_ms2, kMaroon);
+        appendBold(m_reply->text(), kMaroon);
+        m_reply->clear();
+    } catch (const db::Error& e) {
+        m_data.dialogs().error(e.message());
+    }
+    m_data.closeCentral();
+}
+
+void MessagesWindow::BitBtn2Click() { accept(); }
+
+void MessagesWindow::JvRichEdit1URLClick(const QUrl& url) { links::openFromMessage(url); }
+
+int MessagesWindow::showMessages()
+{
+    FormActivate();
+    return exec();
+}
+
+void MessagesWindow::closeEvent(QCloseEvent* event)
+{
+    // The window has no title-bar buttons; the close button is the only way out.
+    event->ignore();
+}
+
+void MessagesWindow::reject()
+{
+    // Esc and the window manager's close do nothing: the close button is the only way out.
+}

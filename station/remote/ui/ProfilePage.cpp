@@ -1,0 +1,142 @@
+#include "station/remote/ui/ProfilePage.h"
+
+#include "common/DbError.h"
+#include "station/data/DataModule.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+struct FieldSpec {
+    const char* label;
+    const char* field;
+    int maxLength;
+};
+// Top to bottom; the additional e-mail field carries two labels.
+const FieldSpec kFields[] = {
+    {"Label29", "E_fio", 200}, {"Label30", "E_dat_r", 0},        {"Label31", "E_email", 100},
+    {"Label32", "E_user", 100}, {"Label33", "E_pasword", 100},    {"Label34", "E_dop_email", 100},
+    {"Label39", "E_tel1", 50},  {"Label38", "E_tel2", 50},        {"Label37", "E_tel3", 50},
+    {"Label36", "E_sait", 200}, {"Label35", "E_prim", 1000},
+};
+} // namespace
+
+ProfilePage::ProfilePage(DataModule& data, QWidget* parent) : QWidget(parent), m_data(data)
+{
+    setObjectName(QStringLiteral("TabSheet9"));
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    outer->addLayout(form);
+    for (const FieldSpec& spec : kFields) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(spec.label));
+        QWidget* editor = nullptr;
+        if (QLatin1String(spec.field) == QLatin1String("E_dat_r")) {
+            m_birth = new QDateEdit(this);
+            m_birth->setObjectName(QLatin1String(spec.field));
+            m_birth->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            m_birth->setCalendarPopup(true);
+            editor = m_birth;
+        } else {
+            editor = addField(spec.field, spec.maxLength);
+        }
+        if (QLatin1String(spec.field) == QLatin1String("E_dop_email")) {
+            auto* second = new QLabel(this);
+            second->setObjectName(QStringLiteral("Label65"));
+            auto* labels = new QWidget(this);
+            auto* stack = new QVBoxLayout(labels);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(0);
+            stack->addWidget(label, 0, Qt::AlignRight);
+            stack->addWidget(second, 0, Qt::AlignRight);
+            form->addRow(labels, editor);
+        } else {
+            form->addRow(label, editor);
+        }
+    }
+    auto* store = new QPushButton(this);
+    store->setObjectName(QStringLiteral("Button7"));
+    outer->addWidget(store, 0, Qt::AlignRight);
+    outer->addStretch(1);
+    connect(store, &QPushButton::clicked, this, &ProfilePage::Button7Click);
+}
+
+QLineEdit* ProfilePage::addField(const char* name, int maxLength)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+OperatorProfile ProfilePage::fields() const
+{
+    auto text = [this](const char* name) { return findChild<QLineEdit*>(QLatin1String(name))->text(); };
+    OperatorProfile p;
+    p.fio = text("E_fio");
+    p.birthDate = m_birth->date();
+    p.email = text("E_email");
+    p.user = text("E_user");
+    p.password = text("E_pasword");
+    p.extraEmail = text("E_dop_email");
+    p.tel1 = text("E_tel1");
+    p.tel2 = text("E_tel2");
+    p.tel3 = text("E_tel3");
+    p.site = text("E_sait");
+    p.note = text("E_prim");
+    return p;
+}
+
+void ProfilePage::setFields(const OperatorProfile& p)
+{
+    auto set = [this](const char* name, const QString& value) {
+        findChild<QLineEdit*>(QLatin1String(name))->setText(value);
+    };
+    set("E_fio", p.fio);
+    m_birth->setDate(p.birthDate.isValid() ? p.birthDate : QDate(2000, 1, 1));
+    set("E_email", p.email);
+    set("E_user", p.user);
+    set("E_pasword", p.password);
+    set("E_dop_email", p.extraEmail);
+    set("E_tel1", p.tel1);
+    set("E_tel2", p.tel2);
+    set("E_tel3", p.tel3);
+    set("E_sait", p.site);
+    set("E_prim", p.note);
+}
+
+bool ProfilePage::RzGroup3Items0Click()
+{
+    if (!m_data.reconnectCentral()) {
+        m_data.dialogs().error(m_data.lastCentralError());
+        return false;
+    }
+    setFields(OperatorProfile::fromOperatorRow(m_data));
+    m_data.closeCentral();
+    return true;
+}
+
+void ProfilePage::Button7Click()
+{
+    const Session& session = m_data.session();
+    if (!m_data.reconnectCentral()) {
+        m_data.dialogs().error(session.u(48));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_data.central().execute(fields().updateStatement(m_data.operatorId));
+        m_data.closeCentral();
+        QApplication::restoreOverrideCursor();
+        m_data.dialogs().information(session.u(49));
+    } catch (const db::Error&) {
+        QApplication::restoreOverrideCursor();
+        m_data.dialogs().error(session.u(48));
+    }
+}

@@ -1,0 +1,96 @@
+#include "station/session/LoginAttempt.h"
+
+#include "common/Cipher.h"
+#include "common/NumberText.h"
+#include "common/SqlText.h"
+#include "common/WebCheck.h"
+#include "station/data/DataModule.h"
+#include "station/session/StationSettings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+LoginAttempt::LoginAttempt(DataModule& data, const LoginTexts& texts, StatusSink status)
+    : m_data(data), m_texts(texts), m_status(std::move(status)),
+      m_executable(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                : data.path(QStringLiteral("zentor")))
+{
+}
+
+void LoginAttempt::status(int n) const
+{
+    if (m_status)
+        m_status(m_texts.v[size_t(n)]);
+}
+
+LoginAttempt::Outcome LoginAttempt::run(const LoginInput& input)
+{
+    try {
+        return attempt(input);
+    } catch (const db::Error& e) {
+        m_data.dialogs().error(e.message());
+        return Outcome::Failed;
+    }
+}
+
+LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
+{
+    const StationSettings settings(m_data.session().folder());
+    settings.storeLogin(input.user, input.lang, input.usb);
+    m_data.usb = settings.usb();
+    const QString version = settings.version();
+    const int preferred = settings.preferredServer();
+
+    m_data.openLocal();
+    if (preferred != -1)
+        m_data.makeServerCurrent(preferred);
+    const QString serverNumber = m_data.lookupServer();
+
+    m_data.loggedIn = false;
+    status(1);
+    if (!checkSiteReachable(m_data.siteHost)) {
+        status(5);
+        return Outcome::SiteUnreachable;
+    }
+    status(2);
+    m_data.connectCentral();
+    status(3);
+
+    m_data.setOperatorStatement(loginStatement(input.user, input.password));
+    m_data.runOperatorQuery();
+    db::Result& row = m_data.operatorRow();
+    if (row.rowCount() != 1) {
+        status(4);
+        return Outcome::NoSingleOperator;
+    }
+    const int id = row.toInt(QStringLiteral("id"));
+    const QString description =
+        installationDescription(m_data.session().folder(), m_executable, version, serverNumber);
+    m_data.central().execute(QStringLiteral("update posred set pr_in=1, info=") + sql::text(description)
+                             + QStringLiteral(" where id=") + sql::number(qint64(id)));
+    m_data.operatorId = id;
+    m_data.loggedIn = true;
+    return Outcome::LoggedIn;
+}
+
+QString LoginAttempt::loginStatement(const QString& user, const QString& password)
+{
+    return QStringLiteral("select * from posred\r\n where priz_ot=1 and user=\r\n ") + sql::text(user)
+           + QStringLiteral("\r\n and pasword=BINARY ") + sql::text(cipher::encipherText(password));
+}
+
+QString LoginAttempt::executableDate(const QString& executable)
+{
+    const QFileInfo info(executable);
+    const QDateTime when = info.exists() ? info.lastModified() : QDateTime();
+    return when.isValid() ? numtext::fileStamp(when) : QStringLiteral("неизв");
+}
+
+QString LoginAttempt::installationDescription(const QString& folder, const QString& executable,
+                                              const QString& version, const QString& serverNumber)
+{
+    const QFileInfo info(executable);
+    return folder + QStringLiteral("|размер-") + numtext::kibibytes(info.exists() ? info.size() : 0)
+           + QStringLiteral(" Кб|дата файла-") + executableDate(executable)
+           + QStringLiteral("|верс в ini файле-") + version + QStringLiteral("|номер сервера-") + serverNumber;
+}

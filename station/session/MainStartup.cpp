@@ -1,0 +1,137 @@
+#include "station/session/MainStartup.h"
+
+#include "common/SqlText.h"
+#include "station/data/DataModule.h"
+#include "station/session/KeyboardLayout.h"
+#include "station/session/StationSettings.h"
+#include "station/session/UpdaterReplacement.h"
+#include "station/session/WindowTitle.h"
+
+#include <QLocale>
+
+namespace {
+// Number texts use "." whatever the desktop's locale; dates are formatted explicitly.
+void useStationFormats()
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(c);
+}
+} // namespace
+
+MainStartup::MainStartup(DataModule& data, MainView& view, QString lockPath)
+    : m_data(data), m_view(view), m_instance(std::move(lockPath))
+{
+}
+
+void MainStartup::activate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    try {
+        startUp();
+    } catch (const db::Error& e) {
+        m_data.dialogs().error(e.message());
+    }
+}
+
+QString MainStartup::measurementTable() const
+{
+    return m_data.usb == 1 ? QStringLiteral("izmerusb") : QStringLiteral("izmer");
+}
+
+void MainStartup::requireCentral() const
+{
+    if (!m_data.central().isConnected())
+        throw db::Error(m_data.lastCentralError().isEmpty() ? QStringLiteral("Not connected to the central server")
+                                                             : m_data.lastCentralError());
+}
+
+void MainStartup::startUp()
+{
+    m_view.openMeasurement(measurementTable());
+    if (!m_instance.acquire()) {
+        m_secondInstance = true;
+        m_view.closeForSecondInstance(m_data.session().u(26));
+        return;
+    }
+    replacePendingUpdater(m_data.session().folder());
+    useStationFormats();
+    m_view.showHomePage();
+    StationSettings(m_data.session().folder()).storeOperator(m_data.operatorId);
+    composeTitle();
+    m_view.openMeasurement(measurementTable());
+    m_view.setCompanies(companyItems(m_data));
+    m_view.openPatientRegister();
+    m_view.openMeasurement(measurementTable());
+    m_data.session().testKind = 1;
+    showPendingMessages();
+    m_data.reconnectCentral();
+    requireCentral();
+    m_view.setHelpEntryVisible(m_data.operatorRow().toInt(QStringLiteral("link_komp")) == 1);
+    refreshLanguages();
+    m_data.closeCentral();
+}
+
+void MainStartup::composeTitle()
+{
+    const db::RemoteParams& central = m_data.centralParams();
+    const QString suffix = titleSuffix(central.host, central.port, m_data.operatorId,
+                                       StationSettings(m_data.session().folder()).version());
+    m_data.reconnectCentral();
+    requireCentral();
+    m_view.setCaption(mainWindowTitle(m_view.caption(), m_data.operatorRow().text(QStringLiteral("fio")), suffix));
+}
+
+QStringList MainStartup::companyItems(DataModule& data)
+{
+    const QString list = data.operatorRow().text(QStringLiteral("id_vid"));
+    db::Result companies =
+        data.central().query(QStringLiteral("select * from komp_kat where id in (") + list + QStringLiteral(") and blok=0"));
+    QStringList items;
+    while (companies.next())
+        items << companies.text(QStringLiteral("name"))
+                     + companies.text(QStringLiteral("id")).rightJustified(100, QLatin1Char(' '));
+    items.sort();
+    return items;
+}
+
+void MainStartup::showPendingMessages()
+{
+    const db::Result pending = m_data.central().query(QStringLiteral("select * from message where id_pos=")
+                                                      + sql::text(QString::number(m_data.operatorId)));
+    if (!pending.isEmpty())
+        m_view.showMessages();
+}
+
+void MainStartup::refreshLanguages()
+{
+    db::Result rows = m_data.central().query(QStringLiteral("select * from lang order by id"));
+    QStringList codes;
+    while (rows.next())
+        codes << rows.text(QStringLiteral("shot_name"));
+    rows.first();
+    if (rows.atRow())
+        m_data.keyboardLayout = rows.text(QStringLiteral("keyboard")).trimmed();
+    StationSettings(m_data.session().folder()).storeLanguages(codes);
+    if (!codes.isEmpty())
+        keyboard::activate(m_data.keyboardLayout);
+}
+
+void MainStartup::close()
+{
+    m_view.closeSerialPort();
+    if (!m_secondInstance) {
+        m_data.reconnectCentral();
+        try {
+            requireCentral();
+            m_data.markOperatorOffline();
+        } catch (const db::Error&) {
+            // ReconnectCentral has told the operator; the station still closes and releases
+            // its local database.
+        }
+        m_data.closeCentral();
+    }
+    m_data.closeLocal();
+}

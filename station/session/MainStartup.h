@@ -1,0 +1,64 @@
+#pragma once
+
+#include "station/session/SingleInstance.h"
+
+#include <QString>
+#include <QStringList>
+
+class DataModule;
+
+// What the main window's start-up and closing ask of the window and of the pages it holds.
+class MainView {
+public:
+    virtual ~MainView() = default;
+    // (Re)opens the measurement grid on its table ("izmer" or "izmerusb").
+    virtual void openMeasurement(const QString& table) = 0;
+    // Another station runs: show the message and close the window.
+    virtual void closeForSecondInstance(const QString& message) = 0;
+    virtual void showHomePage() = 0;
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    // The company choice of the run page, already sorted.
+    virtual void setCompanies(const QStringList& items) = 0;
+    // Opens the patient register, makes its first patient the current one and shows that
+    // patient's tests by this operator.
+    virtual void openPatientRegister() = 0;
+    // Shows the messages window modally; it closes the central connection when it ends.
+    virtual void showMessages() = 0;
+    virtual void setHelpEntryVisible(bool visible) = 0;
+    virtual void closeSerialPort() = 0;
+};
+
+// The main window's work when it first becomes active and when it closes. Everything a step
+// needs from the central server comes through the data module; a database error ends the
+// start-up at that step with the database's message and leaves the window as loaded so far.
+class MainStartup {
+public:
+    MainStartup(DataModule& data, MainView& view, QString lockPath = SingleInstance::defaultLockPath());
+
+    // The start-up work; it runs once per run, later calls do nothing.
+    void activate();
+    // Marks the operator offline (unless this station gave way to one already running, which
+    // still holds the operator online) and releases the local database.
+    void close();
+
+    bool activated() const { return m_activated; }
+    bool closedAsSecondInstance() const { return m_secondInstance; }
+
+    // Items of the company list: the name, then the id right-aligned in 100 characters; sorted.
+    static QStringList companyItems(DataModule& data);
+
+private:
+    void startUp();
+    void requireCentral() const;
+    QString measurementTable() const;
+    void composeTitle();
+    void showPendingMessages();
+    void refreshLanguages();
+
+    DataModule& m_data;
+    MainView& m_view;
+    SingleInstance m_instance;
+    bool m_activated = false;
+    bool m_secondInstance = false;
+};

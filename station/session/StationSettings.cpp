@@ -1,0 +1,68 @@
+#include "station/session/StationSettings.h"
+
+#include "common/IniDocument.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace {
+const QString kOptions = QStringLiteral("Options");
+const QString kLang = QStringLiteral("lang");
+} // namespace
+
+StationSettings::StationSettings(const QString& programFolder)
+    : m_path(QDir(programFolder).filePath(QStringLiteral("base/tavrix.ini")))
+{
+}
+
+QString StationSettings::user() const { return ini::readString(m_path, kOptions, QStringLiteral("user"), QString()); }
+
+QString StationSettings::lang() const
+{
+    return ini::readString(m_path, kOptions, QStringLiteral("lang"), QStringLiteral("RU")).trimmed().toLower();
+}
+
+bool StationSettings::usbTicked() const
+{
+    return ini::readString(m_path, kOptions, QStringLiteral("usb"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+}
+
+QStringList StationSettings::languages() const
+{
+    const IniDocument doc = IniDocument::load(m_path);
+    const int count = doc.readInteger(kLang, QStringLiteral("ln"), 1);
+    QStringList codes;
+    for (int i = 1; i <= count; ++i)
+        codes << doc.readString(kLang, QStringLiteral("l%1").arg(i), QStringLiteral("ru"));
+    return codes;
+}
+
+void StationSettings::storeLogin(const QString& user, const QString& lang, bool usb) const
+{
+    ini::writeString(m_path, kOptions, QStringLiteral("user"), user);
+    ini::writeString(m_path, kOptions, QStringLiteral("lang"), lang);
+    ini::writeString(m_path, kOptions, QStringLiteral("usb"), usb ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+int StationSettings::usb() const { return ini::readInteger(m_path, kOptions, QStringLiteral("usb"), 0); }
+
+QString StationSettings::version() const
+{
+    return ini::readString(m_path, kOptions, QStringLiteral("ver"), QStringLiteral("Null"));
+}
+
+int StationSettings::preferredServer() const { return ini::readInteger(m_path, kOptions, QStringLiteral("nserv"), -1); }
+
+void StationSettings::storeOperator(int operatorId) const
+{
+    ini::writeInteger(m_path, kOptions, QStringLiteral("p_id"), operatorId);
+}
+
+void StationSettings::storeLanguages(const QStringList& codes) const
+{
+    IniDocument doc = IniDocument::load(m_path);
+    doc.writeInteger(kLang, QStringLiteral("ln"), int(codes.size()));
+    for (int i = 0; i < codes.size(); ++i)
+        doc.writeString(kLang, QStringLiteral("l%1").arg(i + 1), codes[i]);
+    doc.save(m_path);
+}

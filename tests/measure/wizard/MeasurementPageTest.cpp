@@ -1,0 +1,252 @@
+#include "WizardFixture.h"
+#include "station/measure/wizard/MeasurementGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class MeasurementPageTest : public WizardTest {
+protected:
+    explicit MeasurementPageTest(int usb = 0) : WizardTest(usb)
+    {
+        addPatient(1, QStringLiteral("Иванов Иван"), 1);
+        openRegister();
+        setRunMarker(0);
+        EXPECT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
+        pageControl1.setCurrentIndex(TestingWizard::MeasurementPageIndex);
+        pageControl1.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&pageControl1));
+        wizard->measurementPage()->startAtFirstPoint();
+        dialogs.clear();
+    }
+
+    MeasurementGrid* grid() { return wizard->measurementPage()->grid(); }
+    MeasurementModel& izm() { return wizard->izm(); }
+
+    // Types a value into the current cell and presses Enter in its editor.
+    void typeAndEnter(const QString& value)
+    {
+        // An editor closed before is deleted only when the event loop runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(grid(), value.at(0).toLatin1());
+        auto* editor = grid()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, value.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    void go(int row, int column)
+    {
+        ASSERT_TRUE(izm().setCurrentRow(row));
+        grid()->selectColumn(column);
+    }
+
+    double storedValue(int row, int column) { return stored(izm().table())[size_t(row)][size_t(column - 1)]; }
+};
+
+class UsbMeasurementPageTest : public MeasurementPageTest {
+protected:
+    UsbMeasurementPageTest() : MeasurementPageTest(1) {}
+};
+
+TEST_F(MeasurementPageTest, GridShowsTheTableWithItsTitles)
+{
+    EXPECT_EQ(grid()->objectName(), "GLIzm");
+    EXPECT_EQ(izm().table(), "izmer");
+    ASSERT_EQ(izm().rowCount(), 5);
+    ASSERT_EQ(izm().columnCount(), 15);
+    const QStringList titles{"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "K", "G", "Упр", "Зач"};
+    for (int c = 1; c <= 14; ++c)
+        EXPECT_EQ(izm().headerData(c, Qt::Horizontal).toString(), titles[c - 1]);
+    EXPECT_FALSE(izm().flags(izm().index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(izm().data(izm().index(3, 0)).toInt(), 4);
+    EXPECT_EQ(grid()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(grid()->selectedColumn(), 1);
+}
+
+TEST_F(MeasurementPageTest, TwentySixIsRefusedTwentyFiveAccepted)
+{
+    typeAndEnter("26");
+    EXPECT_EQ(dialogs.texts(), QStringList{"U81"});
+    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_TRUE(izm().isEditing());
+    EXPECT_EQ(storedValue(0, 1), 0);
+
+    // Neither the arrow key nor a click leaves the row.
+    dialogs.clear();
+    QTest::keyClick(grid(), Qt::Key_Down);
+    const QRect cell = grid()->visualRect(izm().index(3, 2));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(dialogs.texts(), (QStringList{"U81", "U81"}));
+    EXPECT_EQ(izm().currentRow(), 0);
+
+    dialogs.clear();
+    typeAndEnter("25");
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(storedValue(0, 1), 25);
+    EXPECT_FALSE(izm().isEditing());
+}
+
+// A row holding more than 25 from a statement (say readings of a USB test) cannot be left in
+// hand-device mode, though nothing was edited.
+TEST_F(MeasurementPageTest, LimitRunsOnEveryScroll)
+{
+    data.local().execute("update izmer set lk=26 where id=2");
+    izm().reopen();
+    go(1, 3);
+    dialogs.clear();
+    for (int key : {int(Qt::Key_Down), int(Qt::Key_Up), int(Qt::Key_Return)})
+        QTest::keyClick(grid(), Qt::Key(key));
+    EXPECT_EQ(dialogs.texts(), (QStringList{"U81", "U81", "U81"}));
+    EXPECT_EQ(izm().currentRow(), 1);
+
+    // Completing the page is refused too.
+    dialogs.clear();
+    find<QPushButton>("Button6")->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{"U81"});
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex);
+
+    grid()->selectColumn(11);
+    typeAndEnter("12");
+    EXPECT_EQ(izm().currentRow(), 2);
+    EXPECT_EQ(storedValue(1, 11), 12);
+}
+
+TEST_F(UsbMeasurementPageTest, AnyValueIsAccepted)
+{
+    typeAndEnter("1234");
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(storedValue(0, 1), 1234);
+}
+
+TEST_F(MeasurementPageTest, EnterGoesDownTheColumnThenToTheNextPoint)
+{
+    auto* next = find<QPushButton>("Button6");
+    for (int row = 0; row < 4; ++row) {
+        QTest::keyClick(grid(), Qt::Key_Return);
+        EXPECT_EQ(izm().currentRow(), row + 1);
+        EXPECT_EQ(grid()->selectedColumn(), 1);
+    }
+    QTest::keyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(grid()->selectedColumn(), 2);
+    EXPECT_EQ(wizard->measurementPage()->pictureFile(), "LA.gif");
+
+    go(4, 14);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_Return);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(izm().currentRow(), 4);
+    EXPECT_EQ(grid()->selectedColumn(), 14);
+}
+
+TEST_F(MeasurementPageTest, PictureAndHintFollowColumnAndHand)
+{
+    struct Case {
+        int column;
+        bool left;
+        const char* picture;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {1, true, "LI.gif", "U80"},   {1, false, "RI.gif", "U78"},  {4, true, "LL.gif", "U79"},
+        {6, false, "RH.gif", "U77"},  {7, true, "LJ.gif", "U80"},   {9, false, "RF.gif", "U78"},
+        {12, true, "LG.gif", "U79"},  {13, false, "upr.gif", "U76"}, {14, true, "za.gif", "U76"},
+    };
+    auto* hint = find<QLabel>("Label64");
+    auto* picture = find<QLabel>("im_I");
+    for (const Case& c : cases) {
+        find<QToolButton>(c.left ? "SpeedButton1" : "SpeedButton2")->click();
+        grid()->selectColumn(c.column - 1);
+        QTest::keyClick(grid(), Qt::Key_Right);
+        EXPECT_EQ(grid()->selectedColumn(), c.column);
+        EXPECT_EQ(wizard->measurementPage()->pictureFile(), c.picture) << c.column;
+        EXPECT_EQ(hint->text(), c.hint) << c.column;
+        EXPECT_FALSE(picture->pixmap().isNull());
+    }
+    // The hand buttons change only the picture and the hint; column 0 changes nothing.
+    grid()->selectColumn(2);
+    find<QToolButton>("SpeedButton2")->click();
+    EXPECT_EQ(wizard->measurementPage()->pictureFile(), "RA.gif");
+    EXPECT_TRUE(find<QToolButton>("SpeedButton2")->isChecked());
+    EXPECT_FALSE(find<QToolButton>("SpeedButton1")->isChecked());
+    grid()->selectColumn(0);
+    find<QToolButton>("SpeedButton1")->click();
+    EXPECT_EQ(wizard->measurementPage()->pictureFile(), "RA.gif");
+    EXPECT_EQ(hint->text(), "U78");
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(MeasurementPageTest, MissingPictureIsReportedAndTheHintStays)
+{
+    grid()->selectColumn(1);
+    find<QToolButton>("SpeedButton1")->click();
+    QFile::remove(data.path("img/LA.gif"));
+    QTest::keyClick(grid(), Qt::Key_Right);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, "error");
+    EXPECT_TRUE(dialogs.shown().front().text.contains("LA.gif"));
+    EXPECT_EQ(find<QLabel>("Label64")->text(), "U80");
+    EXPECT_EQ(wizard->measurementPage()->pictureFile(), "LI.gif");
+}
+
+TEST_F(MeasurementPageTest, CompletionTurnsZerosIntoOnesAndWritesTheSummary)
+{
+    typeAndEnter("7");
+    bool probeClosed = false;
+    wizard->closeProbe = [&] { probeClosed = true; };
+    find<QPushButton>("Button6")->click();
+    EXPECT_TRUE(probeClosed);
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::RunPageIndex);
+    const MeasurementTable::Grid after = stored("izmer");
+    for (int row = 0; row < 5; ++row)
+        for (int point = 0; point < 14; ++point)
+            EXPECT_EQ(after[size_t(row)][size_t(point)], row == 0 && point == 0 ? 7 : 1);
+    EXPECT_EQ(wizard->runPage()->memoLines(),
+              (QStringList{QStringLiteral("U27 Иванов Иван"), "U28 06.05.1970", "U29 U63", "   U30"}));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+
+    data.session().testKind = 2;
+    pageControl1.setCurrentIndex(TestingWizard::MeasurementPageIndex);
+    find<QPushButton>("Button6")->click();
+    EXPECT_EQ(wizard->runPage()->memoLines().last(), "   U31");
+    EXPECT_EQ(wizard->runPage()->memoLines().size(), 4);
+}
+
+// Completing the page in USB mode converts: all 800 give 20, a page left untouched 0.025. The
+// statement is also written to erroru1.txt in the working folder.
+TEST_F(UsbMeasurementPageTest, CompletionConvertsTheRawReadings)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    struct Case {
+        double raw;
+        double expected;
+    };
+    for (const Case c : {Case{800, 20}, Case{0, 0.025}}) {
+        fill("izmerusb", c.raw);
+        izm().reopen();
+        pageControl1.setCurrentIndex(TestingWizard::MeasurementPageIndex);
+        find<QPushButton>("Button6")->click();
+        EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::RunPageIndex);
+        for (const auto& row : stored("izmer"))
+            for (double v : row)
+                EXPECT_DOUBLE_EQ(v, c.expected) << c.raw;
+        const QByteArray trace = folder.read("erroru1.txt");
+        EXPECT_TRUE(trace.startsWith("update izmer a, izmerusb b set \n")) << trace.left(40).constData();
+        EXPECT_TRUE(trace.contains(c.raw == 800 ? "800.0000" : "  1.0000"));
+    }
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+#include "WizardFixture.h"
+#include "PtyPair.h"
+#include "station/measure/probe/ui/ConfigUsbDialog.h"
+#include "station/measure/wizard/MeasurementGrid.h"
+#include "station/measure/wizard/ProbeController.h"
+#include "station/measure/wizard/RoundIndicator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+// The media backend that decodes MP3 must be chosen before the application object exists.
+const bool kMediaBackend = qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+const QString kProlific = QStringLiteral("usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0");
+
+// 80 characters as the probe streams them: a leading fragment, one skipped line, the eleven
+// parsed lines "Z" + three digits, and a trailing fragment.
+QByteArray packetOf(const QList<QByteArray>& parsed)
+{
+    QByteArray packet = "2\r\nZ900\r\n";
+    for (const QByteArray& line : parsed)
+        packet += line + "\r\n";
+    packet += "Z9999";
+    if (packet.size() != ProbeLink::kPacketSize)
+        throw std::logic_error("a probe packet must keep the 80-character framing");
+    return packet;
+}
+
+QByteArray packetOf(const QList<int>& values)
+{
+    QList<QByteArray> lines;
+    for (int v : values)
+        lines << "Z" + QByteArray::number(v).rightJustified(3, '0');
+    return packetOf(lines);
+}
+
+QByteArray steady(int value) { return packetOf(QList<int>(11, value)); }
+
+// The wizard in USB mode on its measurement page, entered by "Далее" of the patient page with
+// a probe on a pty pair listed as a Prolific adapter.
+class ProbePageTest : public WizardTest {
+protected:
+    explicit ProbePageTest(bool plugged = true) : WizardTest(1)
+    {
+        EXPECT_TRUE(kMediaBackend);
+        if (plugged)
+            byId.link(kProlific, pty.stationEnd());
+        addPatient(1, QStringLiteral("Иванов Иван"), 1);
+        openRegister();
+        setRunMarker(0);
+        EXPECT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
+        find<QComboBox>("ComboBox1")->setCurrentIndex(2);
+        find<QComboBox>("ComboBox4")->setCurrentIndex(2);
+        find<QLineEdit>("Edit2")->setText(QStringLiteral("x"));
+        pageControl1.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&pageControl1));
+        find<QPushButton>("Button1")->click();
+        EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex);
+    }
+
+    // Sends packets back to back, then lets the stream pause long enough for the timer.
+    void sendThenPause(const QList<QByteArray>& packets)
+    {
+        for (const QByteArray& p : packets) {
+            send(p);
+            QTest::qWait(60);
+        }
+        QTest::qWait(1300);
+    }
+
+    void send(const QByteArray& packet)
+    {
+        pty.write(packet);
+        sent += packet;
+    }
+
+    double cell(int row, int column) { return stored("izmerusb")[size_t(row)][size_t(column - 1)]; }
+    MeasurementModel& izm() { return wizard->izm(); }
+    MeasurementGrid* grid() { return wizard->measurementPage()->grid(); }
+    ProbeController& probe() { return wizard->probe(); }
+    QColor lamp() { return find<RoundIndicator>("Shape1")->colour(); }
+    bool shown(const char* name) { return !find<QWidget>(name)->isHidden(); }
+    bool foundDisplay()
+    {
+        return shown("Label69") && shown("CheckBox4") && !shown("Button3") && !shown("Label68") && !shown("Label70");
+    }
+    bool notFoundDisplay()
+    {
+        return !shown("Label69") && !shown("CheckBox4") && shown("Button3") && shown("Label68") && shown("Label70");
+    }
+    QStringList prompts()
+    {
+        QStringList names;
+        for (const QList<QVariant>& call : played)
+            names << QFileInfo(call.at(0).toString()).fileName();
+        return names;
+    }
+
+    SerialById byId;
+    PtyPair pty;
+    QByteArray sent;
+    QSignalSpy played{&wizard->probe().player(), &PromptPlayer::started};
+};
+
+class UnpluggedProbePageTest : public ProbePageTest {
+protected:
+    UnpluggedProbePageTest() : ProbePageTest(false) {}
+};
+
+TEST_F(ProbePageTest, EnteringThePageOpensTheFoundPort)
+{
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(probe().isOpen());
+    EXPECT_EQ(probe().portSetting(), QFileInfo(pty.stationEnd()).canonicalFilePath());
+    EXPECT_TRUE(foundDisplay());
+    EXPECT_EQ(lamp(), kGreen);
+    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(grid()->selectedColumn(), 1);
+    EXPECT_EQ(wizard->measurementPage()->pictureFile(), "LI.gif");
+}
+
+// Readings come only after an 800 ms pause, one per contact, down the column; lifting the probe
+// (values 0 and 1 only) turns the lamp green and asks for the next point once.
+TEST_F(ProbePageTest, OneReadingPerContactAfterAPause)
+{
+    QElapsedTimer streaming;
+    streaming.start();
+    while (streaming.elapsed() < 2500) {
+        send(steady(300));
+        QTest::qWait(200);
+        ASSERT_EQ(cell(0, 1), 0);
+    }
+    QTest::qWait(1300);
+    EXPECT_EQ(cell(0, 1), 300);
+    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(grid()->selectedColumn(), 1);
+    EXPECT_EQ(lamp(), kRed);
+    EXPECT_EQ(prompts(), QStringList{"inru.mp3"});
+
+    // Still on the point after a second pause: nothing more.
+    sendThenPause({steady(310)});
+    EXPECT_EQ(cell(1, 1), 0);
+    EXPECT_EQ(izm().currentRow(), 1);
+
+    sendThenPause({steady(1)});
+    EXPECT_EQ(lamp(), kGreen);
+    sendThenPause({packetOf({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0})});
+    EXPECT_EQ(prompts(), (QStringList{"inru.mp3", "nextru.mp3"}));
+
+    sendThenPause({steady(320)});
+    EXPECT_EQ(cell(1, 1), 320);
+    EXPECT_EQ(izm().currentRow(), 2);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+
+    // The whole stream is kept for support.
+    QFile log(probe().logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), sent);
+}
+
+// Averages of .5 go to the even neighbour; a line that is no number drops its packet.
+TEST_F(ProbePageTest, RoundingAndMalformedPackets)
+{
+    struct Case {
+        const char* name;
+        QByteArray packet;
+        int stored; // 0: dropped
+    };
+    const Case cases[] = {
+        {"12.5 gives 12", packetOf({12, 13, 12, 13, 12, 13, 12, 13, 12, 13, 1}), 12},
+        {"13.5 gives 14", packetOf({13, 14, 13, 14, 13, 14, 13, 14, 13, 14, 1}), 14},
+        {"a malformed line", packetOf({"Z500", "Z500", "Z500", "Z5Q0", "Z500", "Z500", "Z500", "Z500", "Z500", "Z500", "Z500"}), 0},
+        {"lower-case z counts", packetOf({"z040", "Z040", "zz40", "Z040", "Z040", "Z040", "Z040", "Z040", "Z040", "Z040", "Z040"}), 40},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        sendThenPause({c.packet});
+        EXPECT_EQ(cell(row, 1), c.stored) << c.name;
+        if (c.stored == 0) {
+            EXPECT_EQ(izm().currentRow(), row) << c.name;
+            continue;
+        }
+        EXPECT_EQ(izm().currentRow(), ++row) << c.name;
+        sendThenPause({steady(0)});
+    }
+}
+
+TEST_F(ProbePageTest, LastCellHandsOverToNextAndLaterPacketsAreIgnored)
+{
+    ASSERT_TRUE(izm().setCurrentRow(3));
+    grid()->selectColumn(14);
+    sendThenPause({steady(700)});
+    sendThenPause({steady(0)});
+    EXPECT_EQ(izm().currentRow(), 4);
+    sendThenPause({steady(710)});
+    EXPECT_EQ(cell(4, 14), 710);
+    EXPECT_TRUE(wizard->measurementPage()->nextHasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("Button6"));
+    const QColor before = lamp();
+    sendThenPause({steady(0)});
+    sendThenPause({steady(720)});
+    EXPECT_EQ(lamp(), before);
+    EXPECT_EQ(cell(4, 14), 710);
+    EXPECT_EQ(izm().currentRow(), 4);
+
+    // "Далее" closes the port on the way to the run page.
+    find<QPushButton>("Button6")->click();
+    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::RunPageIndex);
+    EXPECT_FALSE(probe().isOpen());
+    EXPECT_FALSE(probe().reader().timer().isActive());
+}
+
+TEST_F(ProbePageTest, UnpluggedProbeIsReportedAndTheReadingsStay)
+{
+    sendThenPause({steady(450)});
+    ASSERT_EQ(cell(0, 1), 450);
+    pty.unplug();
+    for (int i = 0; i < 30 && dialogs.shown().empty(); ++i)
+        QTest::qWait(100);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, "warning");
+    EXPECT_EQ(dialogs.shown().front().text, "U86\r\nU70");
+    EXPECT_FALSE(probe().isOpen());
+    EXPECT_TRUE(notFoundDisplay());
+    EXPECT_EQ(lamp(), kRed);
+    EXPECT_EQ(cell(0, 1), 450);
+    EXPECT_EQ(izm().value(0, 1), 450);
+    EXPECT_EQ(izm().currentRow(), 1);
+}
+
+// A prompt that cannot be opened is the device error, and that reading is not stored; with the
+// prompts switched off the same contact is stored.
+TEST_F(ProbePageTest, MissingPromptIsReportedAndSkipsTheReading)
+{
+    ASSERT_TRUE(QFile::remove(data.path("img/inru.mp3")));
+    sendThenPause({steady(222)});
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, "error");
+    EXPECT_TRUE(dialogs.shown().front().text.contains("inru.mp3"));
+    EXPECT_EQ(cell(0, 1), 0);
+    EXPECT_EQ(izm().currentRow(), 0);
+
+    find<QCheckBox>("CheckBox4")->setChecked(false);
+    sendThenPause({steady(222)});
+    EXPECT_EQ(cell(0, 1), 222);
+    EXPECT_TRUE(played.isEmpty());
+}
+
+// No adapter at first: the driver button. The dialog closed without a port still opens the
+// form's default COM1, which does not exist here: the port's error, the display stays. A probe
+// found by the dialog's search is opened and the page is ready.
+TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
+{
+    EXPECT_FALSE(probe().isOpen());
+    EXPECT_TRUE(notFoundDisplay());
+    EXPECT_EQ(lamp(), kRed);
+    EXPECT_EQ(probe().portSetting(), "COM1");
+
+    auto finishDialog = [this](bool plugIn) {
+        QTimer::singleShot(0, [this, plugIn] {
+            auto* dialog = qobject_cast<ConfigUsbDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (int tick = 0; tick < 99; ++tick)
+                dialog->Timer1Timer();
+            if (plugIn)
+                byId.link(kProlific, pty.stationEnd());
+            dialog->Button1Click();
+            if (!plugIn)
+                dialog->Button2Click();
+        });
+    };
+    grid()->selectColumn(5);
+    finishDialog(false);
+    find<QPushButton>("Button3")->click();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, "error");
+    EXPECT_TRUE(notFoundDisplay());
+    EXPECT_EQ(grid()->selectedColumn(), 1);
+
+    dialogs.clear();
+    finishDialog(true);
+    find<QPushButton>("Button3")->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(probe().isOpen());
+    EXPECT_TRUE(foundDisplay());
+    EXPECT_EQ(lamp(), kGreen);
+    sendThenPause({steady(333)});
+    EXPECT_EQ(cell(0, 1), 333);
+}
+
+} // namespace
