@@ -61,6 +61,12 @@ void Connection::connect()
         throw Error(message, code);
     }
     m_mysql = handle;
+    try {
+        setSessionModes();
+    } catch (const Error&) {
+        disconnect();
+        throw;
+    }
 }
 
 void Connection::disconnect()
@@ -71,7 +77,7 @@ void Connection::disconnect()
     }
 }
 
-void Connection::setNamesUtf8()
+void Connection::setSessionModes()
 {
     execute(QStringLiteral("SET NAMES 'UTF8';"));
     // MariaDB's utf8 is three bytes at most; utf8mb4 keeps every character the station may

@@ -35,14 +35,11 @@ public:
     const RemoteParams& remoteParams() const { return m_params; }
     bool isRemote() const { return m_remote; }
 
-    // Disconnects first when connected. Throws db::Error when the server refuses.
+    // Disconnects first when connected, then connects and sets the session modes every
+    // statement relies on (below). Throws db::Error when the server refuses.
     void connect();
     void disconnect();
     bool isConnected() const { return m_mysql != nullptr; }
-
-    // "SET NAMES 'UTF8';" as the station sends it, then the session mode that makes the
-    // doubled-quote literal rule exact (no backslash escapes) while keeping strict mode.
-    void setNamesUtf8();
 
     void execute(const QString& sql);
     Result query(const QString& sql);
@@ -52,6 +49,9 @@ public:
 private:
     explicit Connection(bool remote) : m_remote(remote) {}
     [[noreturn]] void fail();
+    // "SET NAMES 'UTF8';" as the station sends it, then the session mode that makes the
+    // doubled-quote literal rule of sql::text exact (no backslash escapes) in strict mode.
+    void setSessionModes();
     void run(const QString& sql);
 
     bool m_remote;

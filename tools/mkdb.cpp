@@ -26,7 +26,6 @@ int main(int argc, char** argv)
         db::EmbeddedServer::start(args[1]);
         auto connection = db::Connection::local();
         connection->connect();
-        connection->setNamesUtf8();
         for (const QString& statement : sqlscript::split(QString::fromUtf8(schema.readAll())))
             connection->execute(statement);
     } catch (const db::Error& e) {

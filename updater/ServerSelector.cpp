@@ -50,7 +50,6 @@ bool ServerSelector::works(const ServerRow& server)
     try {
         auto central = db::Connection::remote(server.database);
         central->connect();
-        central->setNamesUtf8();
         central->query(QStringLiteral("select count(id) as kol from posred where activ=1"));
         return true;
     } catch (const db::Error&) {

@@ -69,7 +69,6 @@ UpdateChain::Outcome UpdateChain::runChain()
 {
     db::EmbeddedServer::start(m_folder);
     m_local->connect();
-    m_local->setNamesUtf8();
     const Source source = packageSource();
     Outcome outcome = Outcome::StayOpen;
     while (pass(source, &outcome)) {

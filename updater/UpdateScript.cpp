@@ -244,7 +244,6 @@ void UpdateScript::copyFile()
 void UpdateScript::reconnect()
 {
     m_local.connect();
-    m_local.setNamesUtf8();
 }
 
 void UpdateScript::execSql()

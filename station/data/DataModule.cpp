@@ -18,13 +18,11 @@ void DataModule::openLocal()
     m_local->disconnect();
     db::EmbeddedServer::start(m_session.folder());
     m_local->connect();
-    m_local->setNamesUtf8();
 }
 
 void DataModule::connectCentral()
 {
     m_central->connect();
-    m_central->setNamesUtf8();
 }
 
 void DataModule::runOperatorQuery()

@@ -61,18 +61,9 @@ void DiagnosisEngine::put(const QString& section, const QString& key, const QStr
     m_results.writeString(section, key, value);
 }
 
-QString DiagnosisEngine::idList(const QString& text)
-{
-    static const QRegularExpression allowed(QStringLiteral("^[0-9, ]*$"));
-    if (!allowed.match(text).hasMatch())
-        throw db::Error(QStringLiteral("Invalid id list in the knowledge base: %1").arg(text));
-    return text;
-}
-
 QString DiagnosisEngine::columnName(const QString& text)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return plain.match(text).hasMatch() ? text : QString();
+    return sql::isIdentifier(text) ? text : QString();
 }
 
 QString DiagnosisEngine::numberText(double value)
@@ -138,7 +129,7 @@ void DiagnosisEngine::opening()
 
     db::Result systems = central(QStringLiteral("select * from s_fs"));
     exec(QStringLiteral("Delete from s_fs"));
-    const QString nameColumn = QStringLiteral("name_") + m_in.lang;
+    const QString nameColumn = sql::languageTable(QStringLiteral("name_"), m_in.lang);
     while (systems.next()) {
         exec(QStringLiteral("insert into s_fs (id,mer,name)\n values ( ") + systems.text(QStringLiteral("id"))
              + QStringLiteral(",\n") + sql::text(systems.text(QStringLiteral("mer"))) + QStringLiteral(",\n")

@@ -32,10 +32,6 @@ public:
     static int ageOn(const QDate& birth, const QDate& today);
     // Text of a stored or computed number: shortest form of the value at 15 significant digits.
     static QString numberText(double value);
-    // A comma-separated id list or a bound of the knowledge base as it goes into a statement;
-    // anything but digits, commas and blanks is refused (db::Error), so that a damaged knowledge
-    // base cannot change what a statement does.
-    static QString idList(const QString& text);
     // A product column name of komp_kat; anything but a plain name reads as none.
     static QString columnName(const QString& text);
     // The condition statement of one knowledge-base rule.

@@ -18,8 +18,8 @@ QString DiagnosisEngine::conditionSql(const db::Result& rule)
     const auto clause = [&](const QString& list, const QString& bound, const char* comparison) {
         if (bound.trimmed().toInt() == 0)
             return;
-        sql += (first ? QStringLiteral("WHERE (id in (") : QStringLiteral("or (id in (")) + idList(list) + QStringLiteral(") and m_nom")
-               + QLatin1String(comparison) + idList(bound) + QLatin1Char(')');
+        sql += (first ? QStringLiteral("WHERE (id in (") : QStringLiteral("or (id in (")) + sql::idList(list) + QStringLiteral(") and m_nom")
+               + QLatin1String(comparison) + sql::idList(bound) + QLatin1Char(')');
         first = false;
     };
     for (int i = 1; i <= 4; ++i)
@@ -79,9 +79,9 @@ void DiagnosisEngine::matching()
         QStringLiteral("SELECT bn.*, g.name_gr,g.name_gru, g.name_emoc, b.id,b.ngrup,b.max1,b.ma1,b.max2,b.ma2,b.max3,b.ma3,b.max4,\n"
                        " b.ma4,b.min1,b.mi1,b.min2,b.mi2,b.min3,b.mi3,b.min4,b.mi4,b.kol,b.or1,b.or2,b.or3,b.or4,old_do,b.old_po,b.sex,\n"
                        " b.gr_dn,b.gr_life4,b.onko, b.")
-        + m_kompField + QStringLiteral("\n from base_di1 b inner join sp_grup_") + m_in.lang
-        + QStringLiteral(" g on b.ngrup=g.id_grup inner join base_di1_name_") + m_in.lang
-        + QStringLiteral(" bn on b.id=bn.id\n Order by b.ngrup, b.id"));
+        + m_kompField + QStringLiteral("\n from base_di1 b inner join ")
+        + sql::languageTable(QStringLiteral("sp_grup_"), m_in.lang) + QStringLiteral(" g on b.ngrup=g.id_grup inner join ")
+        + sql::languageTable(QStringLiteral("base_di1_name_"), m_in.lang) + QStringLiteral(" bn on b.id=bn.id\n Order by b.ngrup, b.id"));
     while (rules.next()) {
         db::Result cond = query(conditionSql(rules));
         cond.next();

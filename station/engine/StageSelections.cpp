@@ -32,7 +32,7 @@ void DiagnosisEngine::spine()
             + QString::number(m_out.age) + QStringLiteral("<17 then 3 else 4 end end end end AS name,\n")
             + QStringLiteral("case when Max(vall4)<") + C(h) + QStringLiteral(" then 1 else case when Max(vall4)<") + C(t)
             + QStringLiteral(" then 2 else case when Max(vall4)>=") + C(t) + QStringLiteral(" then 3 end end end as name2\n")
-            + QStringLiteral("FROM temp_d WHERE id In (") + idList(segments.text(QStringLiteral("id_d"))) + QLatin1Char(')'));
+            + QStringLiteral("FROM temp_d WHERE id In (") + sql::idList(segments.text(QStringLiteral("id_d"))) + QLatin1Char(')'));
         r.next();
         const double m1 = r.toDouble(QStringLiteral("m1"));
         if (m1 > m_spineMax)
@@ -64,14 +64,15 @@ void DiagnosisEngine::mineralsAndVitamins()
 void DiagnosisEngine::minerals()
 {
     exec(QStringLiteral("delete from mineral"));
-    db::Result minerals = central(QStringLiteral("select * from mineral m inner join mineral_name_") + m_in.lang
+    db::Result minerals = central(QStringLiteral("select * from mineral m inner join ")
+                                  + sql::languageTable(QStringLiteral("mineral_name_"), m_in.lang)
                                   + QStringLiteral(" n on m.id=n.id Order by m.id"));
     const QString section = QStringLiteral("mineral");
     put(section, QStringLiteral("kol"), QString::number(minerals.rowCount()));
     const auto largest = [this](const QString& list) {
         if (list.isEmpty())
             return 0.0;
-        return scalar(QStringLiteral("SELECT max(vall) as max FROM temp_d \nWhere id in (") + idList(list) + QLatin1Char(')')).value_or(0);
+        return scalar(QStringLiteral("SELECT max(vall) as max FROM temp_d \nWhere id in (") + sql::idList(list) + QLatin1Char(')')).value_or(0);
     };
     for (int y = 1; minerals.next(); ++y) {
         const double hi = largest(minerals.text(QStringLiteral("max")));
@@ -96,11 +97,12 @@ void DiagnosisEngine::minerals()
 void DiagnosisEngine::vitamins()
 {
     exec(QStringLiteral("delete from vitamin"));
-    db::Result vitamins = central(QStringLiteral("select * from sp_vitamin m inner join sp_vitamin_name_") + m_in.lang
+    db::Result vitamins = central(QStringLiteral("select * from sp_vitamin m inner join ")
+                                  + sql::languageTable(QStringLiteral("sp_vitamin_name_"), m_in.lang)
                                   + QStringLiteral(" n on m.id=n.id Order by m.id"));
     while (vitamins.next()) {
         const double k = scalar(QStringLiteral("SELECT count(id) as kol FROM vvod \nWhere m_nom=1 and id in (")
-                                + idList(vitamins.text(QStringLiteral("sp"))) + QLatin1Char(')')).value_or(0);
+                                + sql::idList(vitamins.text(QStringLiteral("sp"))) + QLatin1Char(')')).value_or(0);
         QStringList lines;
         lines << QStringLiteral("insert Into vitamin (id,name,val1,pitanie,opisanie,pr_gr,name_k, name_koral)select ")
                      + vitamins.text(QStringLiteral("id")) + QStringLiteral(" as id, ");

@@ -2,6 +2,7 @@
 #include "station/engine/DiagnosisEngine.h"
 
 #include "common/NumberText.h"
+#include "common/SqlText.h"
 #include "station/data/DataModule.h"
 
 namespace {
@@ -68,8 +69,9 @@ void DiagnosisEngine::summary()
 void DiagnosisEngine::parasites()
 {
     const QString section = QStringLiteral("parazit");
-    db::Result list = central(QStringLiteral("select *  from parazit  left join  parazit_name_") + m_in.lang
-                              + QStringLiteral(" on parazit.id=parazit_name_") + m_in.lang + QStringLiteral(".id  order by parazit.id"));
+    const QString names = sql::languageTable(QStringLiteral("parazit_name_"), m_in.lang);
+    db::Result list = central(QStringLiteral("select *  from parazit  left join  ") + names + QStringLiteral(" on parazit.id=")
+                              + names + QStringLiteral(".id  order by parazit.id"));
     put(section, QStringLiteral("kol"), QString::number(list.rowCount()));
     double hi = 0;
     double total = 0;
@@ -78,7 +80,7 @@ void DiagnosisEngine::parasites()
         QString value;
         if (m_paraD < 0) {
             const std::optional<double> s = scalar(QStringLiteral("SELECT sum(vall2) AS tep1 FROM temp_d where id in (")
-                                                   + idList(list.text(QStringLiteral("in_d"))) + QLatin1Char(')'));
+                                                   + sql::idList(list.text(QStringLiteral("in_d"))) + QLatin1Char(')'));
             if (s) {
                 value = QStringLiteral("%1/100").arg(numtext::roundHalfEvenToInt(*s * 100), 2);
                 if (hi < *s)
@@ -101,7 +103,8 @@ void DiagnosisEngine::parasites()
 
 void DiagnosisEngine::diseaseGroups()
 {
-    db::Result groups = central(QStringLiteral("select * from sp_grup_") + m_in.lang + QStringLiteral(" where pr1=1"));
+    db::Result groups = central(QStringLiteral("select * from ") + sql::languageTable(QStringLiteral("sp_grup_"), m_in.lang)
+                                + QStringLiteral(" where pr1=1"));
     for (int y = 1; groups.next(); ++y) {
         const int id = groups.toInt(QStringLiteral("id_grup"));
         QString value;
@@ -123,9 +126,11 @@ void DiagnosisEngine::recommendations()
         "select name,nom,vall,case when name in ('I','A','E','L','D','H','ZA') then 1 else 2 end as mer from vvod where m_nom=1 order by case when name in ('I','A','E','L','D','H','ZA') then 1 else 2 end,id"));
     for (int y = 1; tops.next(); ++y) {
         const QString nom = tops.text(QStringLiteral("nom"));
-        db::Result a = central(QStringLiteral("SELECT * FROM recom1_") + m_in.lang + QStringLiteral("\nWhere id_num=") + nom);
+        db::Result a = central(QStringLiteral("SELECT * FROM ") + sql::languageTable(QStringLiteral("recom1_"), m_in.lang)
+                               + QStringLiteral("\nWhere id_num=") + nom);
         put(QStringLiteral("recom"), QStringLiteral("a%1").arg(y), a.next() ? a.text(QStringLiteral("name")) : QString());
-        db::Result b = central(QStringLiteral("SELECT * FROM recom_mer_") + m_in.lang + QStringLiteral("\nWhere id_num=") + nom
+        db::Result b = central(QStringLiteral("SELECT * FROM ") + sql::languageTable(QStringLiteral("recom_mer_"), m_in.lang)
+                               + QStringLiteral("\nWhere id_num=") + nom
                                + QStringLiteral(" and mer=") + tops.text(QStringLiteral("mer")));
         put(QStringLiteral("recom"), QStringLiteral("b%1").arg(y), b.next() ? b.text(QStringLiteral("name")) : QString());
         put(QStringLiteral("recom"), QStringLiteral("c%1").arg(y), d(48) + QLatin1Char(' ') + tops.text(QStringLiteral("name")));

@@ -14,13 +14,14 @@ constexpr int kStageColumn = 815;
 QString productListSql(const QString& stage, const QString& threshold)
 {
     return QStringLiteral("select d.* ,g.ma,g.mi, \n"
-                          "case when d.vall4=g.ma then'1-%1' else \n"
-                          " case when vall4=g.mi then '3-%1'\n"
-                          " else '2-%1'end end as etap\n"
+                          "case when d.vall4=g.ma then%1 else \n"
+                          " case when vall4=g.mi then %3\n"
+                          " else %2end end as etap\n"
                           "from temp_d d \n"
-                          " right join (select ngrup as ng, max(vall4) as ma, min(vall4) as mi from temp_d where  vall4>%2 group by ngrup) g on d.ngrup=g.ng\n"
-                          " where vall4>%2 order by ngrup")
-        .arg(stage, threshold);
+                          " right join (select ngrup as ng, max(vall4) as ma, min(vall4) as mi from temp_d where  vall4>%4 group by ngrup) g on d.ngrup=g.ng\n"
+                          " where vall4>%4 order by ngrup")
+        .arg(sql::text(QStringLiteral("1-") + stage), sql::text(QStringLiteral("2-") + stage),
+             sql::text(QStringLiteral("3-") + stage), threshold);
 }
 
 // One line of the product list: its texts, then a rule under it; every line takes one pitch.
@@ -47,8 +48,7 @@ db::Result productList(db::Connection& local, const QString& stageText)
     if (!avg.next() || avg.isNull(QStringLiteral("sr1")))
         return db::Result();
     const QString threshold = numtext::pageDecimal(avg.toDouble(QStringLiteral("sr1")) / 3);
-    QString stage = stageText;
-    return local.query(productListSql(stage.replace(QLatin1Char('\''), QStringLiteral("''")), threshold));
+    return local.query(productListSql(stageText, threshold));
 }
 
 } // namespace pagerules

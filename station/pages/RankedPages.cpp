@@ -1,5 +1,6 @@
 #include "station/pages/ResultPages.h"
 
+#include "common/SqlText.h"
 #include "station/data/DataModule.h"
 #include "station/pages/PageFrame.h"
 
@@ -116,14 +117,13 @@ void ResultPages::cent_region()
         if (row.grup1 == 3)
             drawRanked(frame, row, QStringLiteral("sp_comp_cr"), pagerules::centreIds(frame.current()), true, y, n);
         if (row.grup1 == 4) {
-            QString key = pagerules::birthdayKey(results::text(frame.current(), QStringLiteral("osn"), QStringLiteral("dat_r")));
-            const QString sql = QStringLiteral("select * from sv_tree where per='") + key.replace(QLatin1Char('\''), QStringLiteral("''"))
-                + QLatin1Char('\'');
+            const QString key = pagerules::birthdayKey(results::text(frame.current(), QStringLiteral("osn"), QStringLiteral("dat_r")));
+            const QString statement = QStringLiteral("select * from sv_tree where per=") + sql::text(key);
             QFile trace(QStringLiteral("errorc.txt"));
             if (trace.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                trace.write(sql.toUtf8());
+                trace.write(statement.toUtf8());
             trace.close();
-            db::Result tree = frame.central(sql);
+            db::Result tree = frame.central(statement);
             const QString id = tree.next() ? QString::number(tree.toInt64(QStringLiteral("id_tree"))) : QStringLiteral("0");
             db::Result entry = frame.central(QStringLiteral("select * from sp_tree_cr where id in (") + id + QLatin1Char(')'));
             if (entry.next()) {

@@ -88,7 +88,7 @@ QStringList MainStartup::companyItems(DataModule& data)
 {
     const QString list = data.operatorRow().text(QStringLiteral("id_vid"));
     db::Result companies =
-        data.central().query(QStringLiteral("select * from komp_kat where id in (") + list + QStringLiteral(") and blok=0"));
+        data.central().query(QStringLiteral("select * from komp_kat where id in (") + sql::idList(list) + QStringLiteral(") and blok=0"));
     QStringList items;
     while (companies.next())
         items << companies.text(QStringLiteral("name"))

@@ -1,5 +1,6 @@
 // The input stage, the profile stage and the results file as a whole.
 #include "EngineWorld.h"
+#include "common/SqlText.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -239,7 +240,7 @@ TEST(EngineResults, KnowledgeBaseTextsCannotChangeAStatement)
         EXPECT_THROW(engine.runDiagnosis(), db::Error) << c.what;
         EXPECT_EQ(w.local("select count(*) from vvod"), 74) << c.what;
     }
-    EXPECT_EQ(DiagnosisEngine::idList(" 1, 2,30"), " 1, 2,30");
+    EXPECT_EQ(sql::idList(" 1, 2,30"), " 1, 2,30");
     EXPECT_EQ(DiagnosisEngine::columnName("komp_12"), "komp_12");
     EXPECT_EQ(DiagnosisEngine::columnName("1komp"), "");
 }

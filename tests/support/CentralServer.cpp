@@ -36,7 +36,6 @@ CentralDatabase::CentralDatabase(bool withDemo)
     m_name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     m_admin = db::Connection::remote(m_params);
     m_admin->connect();
-    m_admin->setNamesUtf8();
     m_admin->execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_name));
     m_admin->execute(QStringLiteral("USE `%1`").arg(m_name));
     m_params.database = m_name;

@@ -90,7 +90,6 @@ std::unique_ptr<db::Connection> openLocal(const QString& folder)
     db::EmbeddedServer::start(folder);
     auto local = db::Connection::local();
     local->connect();
-    local->setNamesUtf8();
     return local;
 }
 

@@ -61,7 +61,6 @@ int state(const QString& folder)
     db::EmbeddedServer::start(folder);
     auto local = db::Connection::local();
     local->connect();
-    local->setNamesUtf8();
     QJsonObject out;
     out.insert("tables", checkTables(*local));
     out.insert("pacient", rows(*local, QStringLiteral("select id, fio, beth, sex, chek, prim from pacient order by id")));
@@ -104,7 +103,6 @@ int update(const QString& folder, int count)
     db::EmbeddedServer::start(folder);
     auto local = db::Connection::local();
     local->connect();
-    local->setNamesUtf8();
     local->execute(QStringLiteral("create table if not exists upd_log (n int not null, note varchar(100)) "
                                   "character set utf8mb4"));
     db::Result last = local->query(QStringLiteral("select coalesce(max(n), 0) as n from upd_log"));
