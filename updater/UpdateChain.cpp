@@ -2,7 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/EmbeddedServer.h"
-#include "common/IniDocument.h"
+#include "common/StationSettings.h"
 #include "common/WebCheck.h"
 #include "common/ZipArchive.h"
 #include "updater/FolderOps.h"
@@ -31,7 +31,6 @@ UpdateChain::UpdateChain(QString programFolder, const UpdaterTexts& texts, Updat
 UpdateChain::~UpdateChain() = default;
 
 QString UpdateChain::path(const QString& relative) const { return m_folder + QLatin1Char('/') + relative; }
-QString UpdateChain::settingsPath() const { return path(QStringLiteral("base/tavrix.ini")); }
 QString UpdateChain::packagePath() const { return path(QStringLiteral("upd/up.zip")); }
 
 bool UpdateChain::startStation(const QString& programFolder)
@@ -102,7 +101,7 @@ UpdateChain::Source UpdateChain::packageSource()
 
 bool UpdateChain::nextVersion(QString* version)
 {
-    *version = ini::readString(settingsPath(), QStringLiteral("Options"), QStringLiteral("ver"), QStringLiteral("20101"));
+    *version = StationSettings(m_folder).release();
     m_view.showVersion(*version);
     m_view.showStatus(m_texts.status(2));
     if (*version == kInstal)
@@ -183,8 +182,9 @@ bool UpdateChain::pass(const Source& source, Outcome* outcome)
         return false;
     }
     // Without the new number the next pass would install the same package again, for ever.
-    if (!ini::writeString(settingsPath(), QStringLiteral("Options"), QStringLiteral("ver"), version)) {
-        m_dialogs.error(QStringLiteral("Cannot write %1").arg(settingsPath()));
+    const StationSettings settings(m_folder);
+    if (!settings.storeRelease(version)) {
+        m_dialogs.error(QStringLiteral("Cannot write %1").arg(settings.path()));
         return false;
     }
     return true;

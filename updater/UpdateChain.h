@@ -58,7 +58,6 @@ private:
     Outcome endWithStation();
     Outcome failedPass();
     QString path(const QString& relative) const;
-    QString settingsPath() const;
     QString packagePath() const;
 
     QString m_folder;

@@ -1,28 +1,27 @@
 #include "updater/UpdaterTexts.h"
 
 #include "common/IniDocument.h"
+#include "common/StationSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-const QString kOptions = QStringLiteral("Options");
 const QString kMissingText = QStringLiteral("Ошибка в ини файле языка");
 } // namespace
 
 UpdaterSettings UpdaterSettings::read(const QString& programFolder)
 {
     UpdaterSettings s;
-    const QString path = QDir(programFolder).filePath(QStringLiteral("base/tavrix.ini"));
-    if (!QFileInfo::exists(path)) {
+    const StationSettings settings(programFolder);
+    if (!settings.exists()) {
         s.installMode = true;
         s.version = QStringLiteral("instal");
         return s;
     }
-    const IniDocument ini = IniDocument::load(path);
-    s.version = ini.readString(kOptions, QStringLiteral("ver"), QStringLiteral("20101"));
-    s.lang = ini.readString(kOptions, QStringLiteral("lang"), QStringLiteral("ru"));
-    s.operatorNumber = ini.readString(kOptions, QStringLiteral("p_id"), QStringLiteral("0"));
+    s.version = settings.release();
+    s.lang = settings.lang();
+    s.operatorNumber = settings.operatorNumber();
     return s;
 }
 

@@ -5,7 +5,7 @@
 #include "common/SqlText.h"
 #include "common/WebCheck.h"
 #include "station/data/DataModule.h"
-#include "station/session/StationSettings.h"
+#include "common/StationSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 #include "station/session/KeyboardLayout.h"
-#include "station/session/StationSettings.h"
+#include "common/StationSettings.h"
 #include "station/session/UpdaterReplacement.h"
 #include "station/session/WindowTitle.h"
 

@@ -3,7 +3,7 @@
 #include "station/data/DataModule.h"
 #include "station/session/LoginAttempt.h"
 #include "station/shell/Logo.h"
-#include "station/session/StationSettings.h"
+#include "common/StationSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

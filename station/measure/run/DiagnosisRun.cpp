@@ -3,7 +3,7 @@
 #include "common/DbError.h"
 #include "common/Desktop.h"
 #include "common/FileOps.h"
-#include "common/IniDocument.h"
+#include "common/StationSettings.h"
 #include "common/SqlText.h"
 #include "common/ZipArchive.h"
 #include "station/data/DataModule.h"
@@ -38,8 +38,7 @@ int DiagnosisRun::companyIdOf(const QString& companyText)
 
 void DiagnosisRun::setRunMarker(int value)
 {
-    ini::writeInteger(m_data.path(QStringLiteral("base/tavrix.ini")), QStringLiteral("Options"),
-                      QStringLiteral("pr_sb"), value);
+    StationSettings(m_data.session().folder()).setRunMarker(value);
 }
 
 DiagnosisRun::Outcome DiagnosisRun::run(const QString& companyText, const Options& options)

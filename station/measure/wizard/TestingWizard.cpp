@@ -1,7 +1,7 @@
 #include "station/measure/wizard/TestingWizard.h"
 
-#include "common/IniDocument.h"
 #include "common/NumberText.h"
+#include "common/StationSettings.h"
 #include "station/data/DataModule.h"
 #include "station/measure/wizard/CalibrationPage.h"
 #include "station/measure/readings/EarlierResults.h"
@@ -109,8 +109,7 @@ TestingWizard::Start TestingWizard::startTest(int kind)
 {
     Start outcome = Start::Refused;
     guarded(m_data.dialogs(), [&] {
-        const int runMarker = ini::readInteger(m_data.path(QStringLiteral("base/tavrix.ini")), QStringLiteral("Options"),
-                                               QStringLiteral("pr_sb"), 0);
+        const int runMarker = StationSettings(m_data.session().folder()).runMarker();
         if (m_register.patients().rowCount() == 0) {
             if (showPatientList)
                 showPatientList();

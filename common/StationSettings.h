@@ -2,13 +2,16 @@
 
 #include <QString>
 
-// The station's settings file base/tavrix.ini, shared with the updater. Every access opens,
-// reads or writes and closes the file: the updater may change it between two uses.
+// The station's settings file base/tavrix.ini, the one reader and writer of its keys for the
+// station, the updater and the tool. Every access opens, reads or writes and closes the file:
+// the other program may change it between two uses.
 class StationSettings {
 public:
     explicit StationSettings(const QString& programFolder);
 
     QString path() const { return m_path; }
+    // No file: the station has not been installed yet.
+    bool exists() const;
 
     // What the login dialog shows when it opens.
     QString user() const;
@@ -22,7 +25,18 @@ public:
     QString version() const; // "Null" when missing
     int preferredServer() const; // -1 when missing
 
+    // The installed release as the updater counts it: the first release "20101" when missing.
+    QString release() const;
+    bool storeRelease(const QString& version) const;
+
+    // The operator's number as the updater shows it; "0" when missing.
+    QString operatorNumber() const;
     void storeOperator(int operatorId) const;
+
+    // 1 while a diagnosis run is under way: a start after a crash keeps the readings.
+    int runMarker() const;
+    void setRunMarker(int value) const;
+
     // Rewrites the language list; keys beyond the new count stay as they are.
     void storeLanguages(const QStringList& codes) const;
 

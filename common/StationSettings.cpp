@@ -1,8 +1,9 @@
-#include "station/session/StationSettings.h"
+#include "common/StationSettings.h"
 
 #include "common/IniDocument.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -14,6 +15,8 @@ StationSettings::StationSettings(const QString& programFolder)
     : m_path(QDir(programFolder).filePath(QStringLiteral("base/tavrix.ini")))
 {
 }
+
+bool StationSettings::exists() const { return QFileInfo::exists(m_path); }
 
 QString StationSettings::user() const { return ini::readString(m_path, kOptions, QStringLiteral("user"), QString()); }
 
@@ -52,6 +55,28 @@ QString StationSettings::version() const
 }
 
 int StationSettings::preferredServer() const { return ini::readInteger(m_path, kOptions, QStringLiteral("nserv"), -1); }
+
+QString StationSettings::release() const
+{
+    return ini::readString(m_path, kOptions, QStringLiteral("ver"), QStringLiteral("20101"));
+}
+
+bool StationSettings::storeRelease(const QString& version) const
+{
+    return ini::writeString(m_path, kOptions, QStringLiteral("ver"), version);
+}
+
+QString StationSettings::operatorNumber() const
+{
+    return ini::readString(m_path, kOptions, QStringLiteral("p_id"), QStringLiteral("0"));
+}
+
+int StationSettings::runMarker() const { return ini::readInteger(m_path, kOptions, QStringLiteral("pr_sb"), 0); }
+
+void StationSettings::setRunMarker(int value) const
+{
+    ini::writeInteger(m_path, kOptions, QStringLiteral("pr_sb"), value);
+}
 
 void StationSettings::storeOperator(int operatorId) const
 {
