@@ -4,15 +4,13 @@
 #include "common/NumberText.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
+#include "station/data/PointCodes.h"
 
 #include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
 
 namespace {
-
-const char* const kMeasureColumns[] = {"li", "la", "le", "ll", "ld", "lh", "lj",
-                                       "lb", "lf", "lc", "lk", "lg", "lupr", "lza"};
 
 // Closes the central connection when a run ends, also when a statement failed, so that no
 // run leaves it open behind it.
@@ -197,8 +195,8 @@ int DiagnosisEngine::saveDan()
         lines << QString::number(flag == 1 ? 1 : 0) + QLatin1Char(',');
     for (int row = 0; row < 5; ++row) {
         measure.seek(row);
-        for (const char* column : kMeasureColumns)
-            lines << measure.text(QLatin1String(column)) + QLatin1Char(',');
+        for (const QString& column : points::columns())
+            lines << measure.text(column) + QLatin1Char(',');
     }
     lines << QStringLiteral("'*')");
     exec(lines.join(QLatin1Char('\n')));

@@ -3,14 +3,11 @@
 
 #include "common/NumberText.h"
 #include "station/data/DataModule.h"
+#include "station/data/PointCodes.h"
 
 #include <QDateTime>
 
 namespace {
-
-const char* const kUsbColumns[][2] = {{"I", "li"}, {"A", "la"}, {"E", "le"}, {"L", "ll"}, {"D", "ld"},
-                                      {"H", "lh"}, {"J", "lj"}, {"B", "lb"}, {"F", "lf"}, {"C", "lc"},
-                                      {"K", "lk"}, {"G", "lg"}, {"UPR", "lupr"}, {"ZA", "lza"}};
 
 // Sums of doubles carry rounding noise in their last bits; a phase only wins when its sum is
 // larger by more than that noise.
@@ -76,8 +73,8 @@ void DiagnosisEngine::readingExport()
     if (m_in.usb == 1) {
         db::Result raw = query(QStringLiteral("select * from izmerusb"));
         for (int q = 1; raw.next(); q = q % 5 + 1) {
-            for (const auto& pair : kUsbColumns)
-                put(izm, QLatin1String(pair[0]) + QString::number(q), numberText(raw.toDouble(QLatin1String(pair[1]))));
+            for (int p = 0; p < points::kCount; ++p)
+                put(izm, points::codes()[p] + QString::number(q), numberText(raw.toDouble(points::columns()[p])));
         }
     }
     db::Result organs = query(QStringLiteral("select id,name,nom,vall,vall_avg2 from vvod where id>70 and id<75 order by id"));

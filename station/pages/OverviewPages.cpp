@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "station/data/DataModule.h"
+#include "station/data/PointCodes.h"
 #include "station/pages/PageFrame.h"
 #include "station/pages/PageRows.h"
 
@@ -9,7 +10,6 @@ using pagerows::is;
 
 namespace {
 
-const QStringList kPointCodes = {"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "K", "G", "UPR", "ZA"};
 const QString kNineSpaces(9, QLatin1Char(' '));
 
 QString percentText(double value) { return numtext::pageDecimal(value) + QLatin1Char('%'); }
@@ -25,8 +25,8 @@ void ResultPages::fillMeasure(MeasureChart& chart, const IniDocument& results)
 {
     chart.setMean(results::number(results, QStringLiteral("osn"), QStringLiteral("sred"), 7));
     for (int r = 1; r <= 5; ++r)
-        for (int p = 0; p < kPointCodes.size(); ++p) {
-            const QString key = kPointCodes[p] + QString::number(r) + QLatin1Char('_');
+        for (int p = 0; p < points::codes().size(); ++p) {
+            const QString key = points::codes()[p] + QString::number(r) + QLatin1Char('_');
             chart.setReading(r, p, results::number(results, QStringLiteral("izm"), key, 1));
         }
 }

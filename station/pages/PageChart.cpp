@@ -1,6 +1,7 @@
 #include "station/pages/PageChart.h"
 
 #include "common/NumberText.h"
+#include "station/data/PointCodes.h"
 #include "station/pages/TextBlock.h"
 
 #include <QBarCategoryAxis>
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QStringList kPointCodes = {"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "K", "G", "UPR", "ZA"};
 const QColor kOutline(128, 128, 128);
 const QColor kGrid(192, 192, 192);
 
@@ -130,10 +130,10 @@ QImage PageChart::render()
 MeasureChart::MeasureChart(QSize size, int meanMarker, int pointMarker, int labelPixels) : PageChart(size)
 {
     auto* axisX = new QCategoryAxis;
-    for (int i = 0; i < kPointCodes.size(); ++i)
-        axisX->append(kPointCodes[i], i + 0.5);
+    for (int i = 0; i < points::codes().size(); ++i)
+        axisX->append(points::codes()[i], i + 0.5);
     axisX->setStartValue(-0.5);
-    axisX->setRange(-0.5, kPointCodes.size() - 0.5);
+    axisX->setRange(-0.5, points::codes().size() - 0.5);
     axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     axisX->setLabelsFont(pixelFont(labelPixels, true));
     axisX->setGridLinePen(QPen(kGrid));
@@ -161,7 +161,7 @@ MeasureChart::MeasureChart(QSize size, int meanMarker, int pointMarker, int labe
         series->setMarkerSize(m.mean ? meanMarker : pointMarker);
         series->setColor(transparent(m.colour, m.transparency));
         series->setBorderColor(transparent(QColor(64, 64, 64), m.transparency));
-        for (int i = 0; i < kPointCodes.size(); ++i)
+        for (int i = 0; i < points::codes().size(); ++i)
             series->append(i, m.mean ? 7 : 1);
         chart()->addSeries(series);
         attach(series, axisX, axisY);
@@ -171,7 +171,7 @@ MeasureChart::MeasureChart(QSize size, int meanMarker, int pointMarker, int labe
 
 void MeasureChart::setMean(double mean)
 {
-    for (int i = 0; i < kPointCodes.size(); ++i)
+    for (int i = 0; i < points::codes().size(); ++i)
         m_series[0]->replace(i, i, mean);
     fitRange();
 }

@@ -1,13 +1,13 @@
 #include "station/patients/HistoryTable.h"
 
 #include "common/SqlText.h"
+#include "station/data/PointCodes.h"
 
 #include <QDateTime>
 #include <algorithm>
 
 namespace {
 
-const char* const kPoints[] = {"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "K", "G", "UPR", "ZA"};
 const char* const kLeading[] = {"id", "data_pr", "galoba", "vid_diag", "kat_diag", "or1", "or2", "or3", "or4"};
 
 } // namespace
@@ -30,7 +30,7 @@ QString HistoryTable::field(int column)
         return QString::fromLatin1(kLeading[column]);
     if (column >= kReadingsFirst && column < kPrimColumn) {
         const int reading = column - kReadingsFirst;
-        return QString::fromLatin1(kPoints[reading % 14]) + QString::number(reading / 14 + 1);
+        return points::codes()[reading % points::kCount] + QString::number(reading / points::kCount + 1);
     }
     return column == kPrimColumn ? QStringLiteral("prim") : QString();
 }

@@ -2,14 +2,13 @@
 
 #include "common/NumberText.h"
 #include "common/SqlText.h"
+#include "station/data/PointCodes.h"
 
 #include <QFile>
 
 const QStringList& MeasurementTable::columns()
 {
-    static const QStringList names{"li", "la", "le", "ll", "ld", "lh", "lj",
-                                   "lb", "lf", "lc", "lk", "lg", "lupr", "lza"};
-    return names;
+    return points::columns();
 }
 
 QString MeasurementTable::tableFor(int usb)

@@ -1,9 +1,10 @@
 #include "station/measure/readings/PointGuide.h"
 
+#include "station/data/PointCodes.h"
+
 namespace pointguide {
 
 namespace {
-constexpr const char* kHandPoints[] = {"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "K", "G"};
 // The points that share the first hint of each hand (U80 left, U78 right); the others share U79 / U77.
 constexpr bool kFirstHint[] = {true, true, true, false, false, false, true, true, true, false, false, false};
 } // namespace
@@ -18,7 +19,7 @@ std::optional<Guide> forColumn(int column, bool leftHand)
         return std::nullopt;
     const bool first = kFirstHint[column - 1];
     const int hint = leftHand ? (first ? 80 : 79) : (first ? 78 : 77);
-    return Guide{QString(leftHand ? QStringLiteral("L") : QStringLiteral("R")) + QLatin1String(kHandPoints[column - 1])
+    return Guide{QString(leftHand ? QStringLiteral("L") : QStringLiteral("R")) + points::codes()[column - 1]
                      + QStringLiteral(".gif"),
                  hint};
 }
