@@ -169,9 +169,10 @@ void storeReadings(DataModule& data, const MeasurementTable::Grid& grid)
 
 QString companyItem(DataModule& data, int company)
 {
-    data.reconnectCentral();
-    const QStringList items = MainStartup::companyItems(data);
-    data.closeCentral();
+    const QStringList items = [&data] {
+        CentralBracket central(data);
+        return MainStartup::companyItems(data);
+    }();
     for (const QString& item : items)
         if (DiagnosisRun::companyIdOf(item) == company)
             return item;

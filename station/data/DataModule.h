@@ -75,3 +75,20 @@ private:
     QString m_lastCentralError;
     db::Result m_operatorRow;
 };
+
+// The central connection for one piece of work: reconnected when the work starts (a failure
+// is shown and swallowed, as reconnectCentral does) and closed when it ends, also when a
+// statement failed, so that no work leaves it open behind it.
+class CentralBracket {
+public:
+    explicit CentralBracket(DataModule& data) : m_data(data), m_connected(data.reconnectCentral()) {}
+    ~CentralBracket() { m_data.closeCentral(); }
+    CentralBracket(const CentralBracket&) = delete;
+    CentralBracket& operator=(const CentralBracket&) = delete;
+
+    bool connected() const { return m_connected; }
+
+private:
+    DataModule& m_data;
+    bool m_connected;
+};

@@ -12,19 +12,6 @@
 
 namespace {
 
-// Closes the central connection when a run ends, also when a statement failed, so that no
-// run leaves it open behind it.
-class CentralBracket {
-public:
-    explicit CentralBracket(DataModule& data) : m_data(data) { m_data.reconnectCentral(); }
-    ~CentralBracket() { m_data.closeCentral(); }
-    CentralBracket(const CentralBracket&) = delete;
-    CentralBracket& operator=(const CentralBracket&) = delete;
-
-private:
-    DataModule& m_data;
-};
-
 // Day, month or year of a date; 0 for any other selector.
 int datePart(int selector, const QDate& date)
 {

@@ -14,10 +14,10 @@ QString langFile(DataModule& data) { return data.path(QStringLiteral("base/lang.
 PageFrame::PageFrame(DataModule& data, PageImage& page, Files files) : m_data(data), m_page(page), m_files(files)
 {
     reloadFiles();
-    m_data.reconnectCentral();
+    m_central.emplace(m_data);
 }
 
-PageFrame::~PageFrame() { m_data.closeCentral(); }
+PageFrame::~PageFrame() = default;
 
 void PageFrame::reloadFiles()
 {

@@ -3,12 +3,13 @@
 #include "common/DbResult.h"
 #include "common/IniDocument.h"
 #include "station/pages/LayoutRow.h"
+#include "station/data/DataModule.h"
 #include "station/pages/PageImage.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
-class DataModule;
 
 // The frame every page generator shares: the interface texts and results files read into
 // memory, the central connection open for the generator's whole call, the company text row,
@@ -61,6 +62,7 @@ private:
     QString companyColumn(const QString& column) const;
 
     DataModule& m_data;
+    std::optional<CentralBracket> m_central;
     PageImage& m_page;
     Files m_files;
     IniDocument m_lang;

@@ -67,11 +67,10 @@ void MainStartup::startUp()
     m_view.openMeasurement(measurementTable());
     m_data.session().testKind = 1;
     showPendingMessages();
-    m_data.reconnectCentral();
+    CentralBracket central(m_data);
     requireCentral();
     m_view.setHelpEntryVisible(m_data.operatorRow().toInt(QStringLiteral("link_komp")) == 1);
     refreshLanguages();
-    m_data.closeCentral();
 }
 
 void MainStartup::composeTitle()
@@ -123,7 +122,7 @@ void MainStartup::close()
 {
     m_view.closeSerialPort();
     if (!m_secondInstance) {
-        m_data.reconnectCentral();
+        CentralBracket central(m_data);
         try {
             requireCentral();
             m_data.markOperatorOffline();
@@ -131,7 +130,6 @@ void MainStartup::close()
             // ReconnectCentral has told the operator; the station still closes and releases
             // its local database.
         }
-        m_data.closeCentral();
     }
     m_data.closeLocal();
 }

@@ -110,7 +110,7 @@ void MessagesWindow::FormActivate()
     m_read->setChecked(false);
     m_close->setEnabled(false);
     m_reply->clear();
-    m_data.reconnectCentral();
+    CentralBracket central(m_data);
     try {
         const auto pending = m_center.fetchPending();
         if (pending.empty()) {
@@ -126,7 +126,6 @@ void MessagesWindow::FormActivate()
     } catch (const db::Error& e) {
         m_data.dialogs().error(e.message());
     }
-    m_data.closeCentral();
 }
 
 void MessagesWindow::CheckBox1Click(bool checked)
@@ -137,7 +136,7 @@ void MessagesWindow::CheckBox1Click(bool checked)
 
 void MessagesWindow::BitBtn1Click()
 {
-    m_data.reconnectCentral();
+    CentralBracket central(m_data);
     try {
         m_center.sendReply(m_reply->text());
         appendBold(m_ms2, kMaroon);
@@ -146,7 +145,6 @@ void MessagesWindow::BitBtn1Click()
     } catch (const db::Error& e) {
         m_data.dialogs().error(e.message());
     }
-    m_data.closeCentral();
 }
 
 void MessagesWindow::BitBtn2Click() { accept(); }

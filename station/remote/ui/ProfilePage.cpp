@@ -113,30 +113,36 @@ void ProfilePage::setFields(const OperatorProfile& p)
 
 bool ProfilePage::RzGroup3Items0Click()
 {
-    if (!m_data.reconnectCentral()) {
+    CentralBracket central(m_data);
+    if (!central.connected()) {
         m_data.dialogs().error(m_data.lastCentralError());
         return false;
     }
     setFields(OperatorProfile::fromOperatorRow(m_data));
-    m_data.closeCentral();
     return true;
 }
 
 void ProfilePage::Button7Click()
 {
     const Session& session = m_data.session();
-    if (!m_data.reconnectCentral()) {
-        m_data.dialogs().error(session.u(48));
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_data.central().execute(fields().updateStatement(m_data.operatorId));
-        m_data.closeCentral();
+    bool stored = false;
+    {
+        CentralBracket central(m_data);
+        if (!central.connected()) {
+            m_data.dialogs().error(session.u(48));
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            m_data.central().execute(fields().updateStatement(m_data.operatorId));
+            stored = true;
+        } catch (const db::Error&) {
+            // Told below, once the connection is closed and the wait cursor gone.
+        }
         QApplication::restoreOverrideCursor();
+    }
+    if (stored)
         m_data.dialogs().information(session.u(49));
-    } catch (const db::Error&) {
-        QApplication::restoreOverrideCursor();
+    else
         m_data.dialogs().error(session.u(48));
-    }
 }
