@@ -8,6 +8,7 @@
 #include "station/measure/run/DiagnosisRun.h"
 #include "station/measure/readings/EarlierResults.h"
 #include "station/measure/readings/MeasurementTable.h"
+#include "station/measure/run/RunInput.h"
 #include "station/measure/run/RunStages.h"
 #include "station/patients/PatientRegister.h"
 #include "station/session/InterfaceTexts.h"
@@ -133,11 +134,11 @@ PatientRow choosePatient(DataModule& data, const CommandArgs& args)
     } else {
         id = args.integer("patient");
     }
-    db::Result row = data.local().query(QStringLiteral("select * from pacient where id=") + QString::number(id));
-    if (!row.next())
+    const std::optional<PatientRow> patient = runinput::patient(data, id);
+    if (!patient)
         throw RunFailure(QStringLiteral("there is no patient %1").arg(id));
     data.session().patientId = id;
-    return PatientRow{id, row.text("fio"), QDate::fromString(row.text("beth"), Qt::ISODate), row.toInt("sex")};
+    return *patient;
 }
 
 // A repeat test compares with the patient's latest test or the one given.
@@ -204,14 +205,12 @@ int runLoggedIn(DataModule& data, const CommandArgs& args, int kind, const std::
     const QString item = companyItem(data, args.integer("company"));
     storeReadings(data, grid);
 
-    EngineInput input;
-    input.organs = organs;
-    input.complaint = args.value("complaints");
-    input.patient = patient;
-    input.companyItemText = item;
-    input.lang = data.lang;
-    input.usb = data.usb;
-    input.recommendations = args.has("recommendations");
+    RunChoices choices;
+    choices.organs = organs;
+    choices.complaint = args.value("complaints");
+    choices.companyItemText = item;
+    choices.recommendations = args.has("recommendations");
+    const EngineInput input = runinput::engineInput(data, patient, choices);
     RunStages stages(data, input);
     ErrProgress progress(err);
     DiagnosisRun run(data, stages.stages(), progress);

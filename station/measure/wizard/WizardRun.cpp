@@ -4,6 +4,7 @@
 #include "station/data/DataModule.h"
 #include "station/measure/wizard/PatientDataPage.h"
 #include "station/measure/wizard/RunPage.h"
+#include "station/measure/run/RunInput.h"
 #include "station/measure/run/RunStages.h"
 #include "station/measure/wizard/TestingWizard.h"
 #include "station/patients/PatientRegister.h"
@@ -20,26 +21,22 @@ void WizardRun::attach()
 
 void WizardRun::Button9Click()
 {
-    EngineInput input;
+    PatientRow patient;
     try {
-        db::Result row = m_data.local().query(QStringLiteral("select * from pacient where id=")
-                                              + QString::number(m_data.session().patientId));
-        if (row.next())
-            input.patient = PatientRow{row.toInt("id"), row.text("fio"),
-                                       QDate::fromString(row.text("beth"), Qt::ISODate), row.toInt("sex")};
+        patient = runinput::patient(m_data, m_data.session().patientId).value_or(PatientRow{});
     } catch (const db::Error& e) {
         m_data.dialogs().error(e.message());
         return;
     }
     PatientDataPage* answers = m_wizard.patientPage();
-    for (int i = 0; i < 4; ++i)
-        input.organs[size_t(i)] = EngineInput::organFlag(answers->organ(i));
-    input.complaint = answers->complaints();
     RunPage* page = m_wizard.runPage();
-    input.companyItemText = page->companyText();
-    input.lang = m_data.lang;
-    input.usb = m_data.usb;
-    input.recommendations = page->recommendationsPage();
+    RunChoices choices;
+    for (int i = 0; i < 4; ++i)
+        choices.organs[size_t(i)] = EngineInput::organFlag(answers->organ(i));
+    choices.complaint = answers->complaints();
+    choices.companyItemText = page->companyText();
+    choices.recommendations = page->recommendationsPage();
+    const EngineInput input = runinput::engineInput(m_data, patient, choices);
 
     RunStages stages(m_data, input);
     DiagnosisRun run(m_data, stages.stages(), *page);
