@@ -75,21 +75,19 @@ void DiagnosisEngine::runDiagnosis()
 {
     m_results = IniDocument();
     m_out = EngineOutcome();
-    m_proc14.reset();
-    m_spineMax = 0;
     {
         CentralBracket bracket(m_data);
         opening();
-        profile();
-        indicators();
-        matching();
-        spine();
-        mineralsAndVitamins();
-        organs();
+        const double sred = profile();
+        const double onko = indicators();
+        matching(onko, sred);
+        const double spineMax = spine();
+        mineralsAndVitamins(onko);
+        const std::optional<double> system14 = organs(sred);
         recovery();
-        summary();
-        parasites();
-        diseaseGroups();
+        const double balance = summary();
+        parasites(balance);
+        diseaseGroups(onko, system14, spineMax);
         if (m_in.recommendations)
             recommendations();
         const QString path = m_data.path(QStringLiteral("base/date.ini"));

@@ -40,19 +40,25 @@ public:
     QString bioAgeText(double bioAge) const;
 
     // The stages of RunDiagnosis in their order, open so that a stage can be driven on its own
-    // after the opening stage; the results document is saved only by RunDiagnosis.
+    // after the opening stage; the results document is saved only by RunDiagnosis. What a stage
+    // finds for later stages it returns, and they take it as an argument.
     const IniDocument& results() const { return m_results; }
     void opening();
-    void profile();
-    void indicators();
-    void matching();
-    void spine();
-    void mineralsAndVitamins();
-    void organs();
+    // Returns the mean of the smoothed readings ("sred").
+    double profile();
+    // Returns the cancer marker ("onko"): 1 when the mutation reading stands out, else 0.
+    double indicators();
+    void matching(double onko, double sred);
+    // Returns the largest weight among the spine segments.
+    double spine();
+    void mineralsAndVitamins(double onko);
+    // Returns the deviation of organ system 14 in percent, when the system is listed.
+    std::optional<double> organs(double sred);
     void recovery();
-    void summary();
-    void parasites();
-    void diseaseGroups();
+    // Returns the parasite balance: the mean ZA reading less the mean of the matched D readings.
+    double summary();
+    void parasites(double balance);
+    void diseaseGroups(double onko, std::optional<double> system14, double spineMax);
     void recommendations();
 
 private:
@@ -68,21 +74,21 @@ private:
     // Parts of the stages.
     void ageAndSex();
     void dominantPhase();
-    void smoothing();
-    void readingExport();
+    double smoothing();
+    void readingExport(double sred);
     void header();
     void ranks();
     void earlyLateRows();
     void firstRowSpread();
     // A rule matches on its count and marker, then its age, sex and organ filters may drop it.
-    bool matches(const db::Result& rule, int count) const;
-    bool filteredOut(const db::Result& rule) const;
+    static bool matches(const db::Result& rule, int count, double onko);
+    bool filteredOut(const db::Result& rule, int sexCode) const;
     QString insertSql(const db::Result& rule, const QString& mx) const;
     void removeDuplicates();
     void minerals();
-    void vitamins();
-    void weights();
-    void loadIndicator();
+    void vitamins(double onko);
+    void weights(double sred);
+    void loadIndicator(double sred);
 
     DataModule& m_data;
     EngineInput m_in;
@@ -90,13 +96,4 @@ private:
     EngineTexts m_texts;
     IniDocument m_results;
     QString m_kompField;
-    double m_sred = 0;
-    double m_onko = 0;
-    double m_spineMax = 0;
-    std::optional<double> m_proc14;
-    int m_sexCode = 1;
-    double m_sumZa = 0;
-    double m_minZa = 0;
-    double m_maxZa = 0;
-    double m_paraD = 0;
 };

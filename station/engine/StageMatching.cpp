@@ -29,18 +29,18 @@ QString DiagnosisEngine::conditionSql(const db::Result& rule)
     return sql;
 }
 
-bool DiagnosisEngine::matches(const db::Result& rule, int count) const
+bool DiagnosisEngine::matches(const db::Result& rule, int count, double onko)
 {
     const int ruleOnko = rule.toInt(QStringLiteral("onko"));
-    return count == rule.toInt(QStringLiteral("kol")) && (ruleOnko == 0 || ruleOnko == m_onko);
+    return count == rule.toInt(QStringLiteral("kol")) && (ruleOnko == 0 || ruleOnko == onko);
 }
 
-bool DiagnosisEngine::filteredOut(const db::Result& rule) const
+bool DiagnosisEngine::filteredOut(const db::Result& rule, int sexCode) const
 {
     const int oldDo = rule.toInt(QStringLiteral("old_do"));
     const int oldPo = rule.toInt(QStringLiteral("old_po"));
     const int sex = rule.toInt(QStringLiteral("sex"));
-    if ((oldDo != 0 && m_out.age >= oldDo) || (oldPo != 0 && m_out.age <= oldPo) || (sex != 0 && sex != m_sexCode))
+    if ((oldDo != 0 && m_out.age >= oldDo) || (oldPo != 0 && m_out.age <= oldPo) || (sex != 0 && sex != sexCode))
         return true;
     for (int i = 0; i < 4; ++i) {
         const int condition = rule.toInt(QStringLiteral("or%1").arg(i + 1));
@@ -71,10 +71,10 @@ QString DiagnosisEngine::insertSql(const db::Result& rule, const QString& mx) co
     return lines.join(QLatin1Char('\n'));
 }
 
-void DiagnosisEngine::matching()
+void DiagnosisEngine::matching(double onko, double sred)
 {
     exec(QStringLiteral("delete from temp_d"));
-    m_sexCode = m_data.sex == 0 ? 2 : m_data.sex;
+    const int sexCode = m_data.sex == 0 ? 2 : m_data.sex;
     db::Result rules = central(
         QStringLiteral("SELECT bn.*, g.name_gr,g.name_gru, g.name_emoc, b.id,b.ngrup,b.max1,b.ma1,b.max2,b.ma2,b.max3,b.ma3,b.max4,\n"
                        " b.ma4,b.min1,b.mi1,b.min2,b.mi2,b.min3,b.mi3,b.min4,b.mi4,b.kol,b.or1,b.or2,b.or3,b.or4,old_do,b.old_po,b.sex,\n"
@@ -85,13 +85,13 @@ void DiagnosisEngine::matching()
     while (rules.next()) {
         db::Result cond = query(conditionSql(rules));
         cond.next();
-        if (!matches(rules, cond.toInt(QStringLiteral("kol"))) || filteredOut(rules))
+        if (!matches(rules, cond.toInt(QStringLiteral("kol")), onko) || filteredOut(rules, sexCode))
             continue;
         const QString mx = cond.isNull(QStringLiteral("maxi")) ? QString() : numberText(cond.toDouble(QStringLiteral("maxi")));
         exec(insertSql(rules, mx));
     }
     removeDuplicates();
-    weights();
+    weights(sred);
 }
 
 void DiagnosisEngine::removeDuplicates()
@@ -106,7 +106,7 @@ void DiagnosisEngine::removeDuplicates()
     }
 }
 
-void DiagnosisEngine::weights()
+void DiagnosisEngine::weights(double sred)
 {
     db::Result list = query(QStringLiteral("SELECT * FROM temp_d "));
     const double base = scalar(QStringLiteral("SELECT min(vall_avg2) as tep2 FROM vvod where id<71")).value_or(0) - 0.01;
@@ -121,7 +121,7 @@ void DiagnosisEngine::weights()
         const double share = m2 != 0 ? list.toDouble(QStringLiteral("vall2")) / m2 : 0;
         exec(QStringLiteral("Update temp_d set vall3=") + numtext::fixed(share, 4, 3) + QStringLiteral(" where id=") + list.text(QStringLiteral("id")));
     }
-    loadIndicator();
+    loadIndicator(sred);
     list = query(QStringLiteral("SELECT * FROM temp_d "));
     while (list.next()) {
         db::Result group = query(QStringLiteral("select max(vall3) as mg, sum(vall3) as sg from temp_d where ngrup=") + list.text(QStringLiteral("ngrup")));
@@ -132,7 +132,7 @@ void DiagnosisEngine::weights()
     }
 }
 
-void DiagnosisEngine::loadIndicator()
+void DiagnosisEngine::loadIndicator(double sred)
 {
     const std::optional<double> top = scalar(QStringLiteral("SELECT max(vall2) AS tep1 FROM temp_d "));
     double p = 0.01;
@@ -146,7 +146,7 @@ void DiagnosisEngine::loadIndicator()
             f = 1;
         p = g * f;
         const double za5 = scalar(QStringLiteral("SELECT vall_avg2 AS tep1 FROM vvod where id=70")).value_or(0);
-        double z = m_sred != 0 ? (za5 - m_sred) / m_sred : 0;
+        double z = sred != 0 ? (za5 - sred) / sred : 0;
         if (z < 0)
             z = 0;
         p += z;

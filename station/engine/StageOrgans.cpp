@@ -15,15 +15,16 @@ constexpr int kProcSystem = 14;
 
 } // namespace
 
-void DiagnosisEngine::organs()
+std::optional<double> DiagnosisEngine::organs(double sred)
 {
+    std::optional<double> system14;
     const QString section = QStringLiteral("func_org");
     db::Result systems = query(
         QStringLiteral("SELECT n1.id, n1.mer, n1.name as name, round((max1-max2),1) as kf,\n")
         + QStringLiteral(" case when round(max1-max2,1)<0 then ") + sql::text(QLatin1Char(' ') + d(20))
         + QStringLiteral(" else case when round(max1-max2,1)=0 then ") + sql::text(QLatin1Char(' ') + d(21))
         + QStringLiteral(" else ") + sql::text(QLatin1Char(' ') + d(22)) + QStringLiteral("end end AS name2,\n")
-        + QStringLiteral(" round(abs((n2.max/") + numtext::fourDecimal(m_sred) + QStringLiteral("-1)*100),1) AS proc\n")
+        + QStringLiteral(" round(abs((n2.max/") + numtext::fourDecimal(sred) + QStringLiteral("-1)*100),1) AS proc\n")
         + QStringLiteral(" FROM s_fs AS n1\n LEFT JOIN (SELECT name, max(vall_avg2) as max,\n"
                          " max(case when nom in (1,2) then vall_avg2 else 0 end) as max1,\n"
                          " max(case when nom in (4,5) then vall_avg2 else 0 end) as max2\n"
@@ -43,7 +44,7 @@ void DiagnosisEngine::organs()
             tail.clear();
         }
         if (id == kProcSystem)
-            m_proc14 = proc;
+            system14 = proc;
         put(section, QStringLiteral("st%1").arg(z), systems.text(QStringLiteral("name")) + state + QLatin1Char(' ') + tail);
     }
 
@@ -62,6 +63,7 @@ void DiagnosisEngine::organs()
                              ? QLatin1Char(' ') + d(23) + QLatin1Char(' ') + numberText(j.toDouble(QStringLiteral("VAL"))) + QLatin1Char('%')
                              : QString();
     put(section, QStringLiteral("st%1").arg(z), d(24) + QLatin1Char(' ') + state + tail);
+    return system14;
 }
 
 void DiagnosisEngine::recovery()

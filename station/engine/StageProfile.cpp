@@ -15,14 +15,15 @@ bool clearlyLarger(double value, double than) { return value - than > 1e-9; }
 
 } // namespace
 
-void DiagnosisEngine::profile()
+double DiagnosisEngine::profile()
 {
     dominantPhase();
-    smoothing();
-    readingExport();
+    const double sred = smoothing();
+    readingExport(sred);
     header();
     ranks();
     exec(QStringLiteral("delete from vvod where id >74"));
+    return sred;
 }
 
 void DiagnosisEngine::dominantPhase()
@@ -47,7 +48,7 @@ void DiagnosisEngine::dominantPhase()
     put(QStringLiteral("ra"), QStringLiteral("konst"), d(42 + winner));
 }
 
-void DiagnosisEngine::smoothing()
+double DiagnosisEngine::smoothing()
 {
     const QString m = numtext::fourDecimal(scalar(QStringLiteral("select avg(vall2) as sr1 From vvod Where id<71")).value_or(0));
     if (m_in.usb != 0) {
@@ -57,11 +58,11 @@ void DiagnosisEngine::smoothing()
         exec(QStringLiteral("update vvod set vall_avg=(vall2+") + m + QStringLiteral(")/2  Where id<71"));
         exec(QStringLiteral("update vvod set vall_avg2=(vall_avg+") + m + QStringLiteral(")/2  Where id<71"));
     }
-    m_sred = numtext::fromCurrency(numtext::toCurrency(
+    return numtext::fromCurrency(numtext::toCurrency(
         scalar(QStringLiteral("select avg(vall_avg2) as sr1 From vvod Where id<71")).value_or(0)));
 }
 
-void DiagnosisEngine::readingExport()
+void DiagnosisEngine::readingExport(double sred)
 {
     const QString izm = QStringLiteral("izm");
     db::Result rows = query(QStringLiteral("select id,name,nom,vall,vall_avg2 from vvod where id<71 order by id"));
@@ -80,7 +81,7 @@ void DiagnosisEngine::readingExport()
     db::Result organs = query(QStringLiteral("select id,name,nom,vall,vall_avg2 from vvod where id>70 and id<75 order by id"));
     for (int q = 1; organs.next() && q <= 4; ++q)
         put(izm, QStringLiteral("org%1").arg(q), numberText(organs.toDouble(QStringLiteral("vall"))));
-    put(QStringLiteral("osn"), QStringLiteral("sred"), numtext::fourDecimal(m_sred));
+    put(QStringLiteral("osn"), QStringLiteral("sred"), numtext::fourDecimal(sred));
 }
 
 void DiagnosisEngine::header()
@@ -116,7 +117,7 @@ void DiagnosisEngine::ranks()
 }
 
 // Indicators that need no knowledge base: ZA marker, protection stage, extremes, row balance.
-void DiagnosisEngine::indicators()
+double DiagnosisEngine::indicators()
 {
     const double a = scalar(QStringLiteral("select avg(v.vall) as vall from vvod v  where id in (66,67,68,69)")).value_or(0);
     const double b = scalar(QStringLiteral("select max(v.vall) as vall from vvod v  where id in (66,67,68,69)")).value_or(0);
@@ -124,12 +125,12 @@ void DiagnosisEngine::indicators()
     const double klMut = b < c ? c : a;
     put(QStringLiteral("Gr_onko"), QStringLiteral("st1"), numtext::scientific(numtext::roundHalfEven(0.85 * b / 25, 2)));
     put(QStringLiteral("Gr_onko"), QStringLiteral("st2"), numtext::scientific(numtext::roundHalfEven(0.85 * klMut / 25, 2)));
-    m_onko = klMut > b ? 1.0 : 0.0;
+    const double onko = klMut > b ? 1.0 : 0.0;
     const QString ra = QStringLiteral("ra");
-    put(ra, QStringLiteral("onko"), numtext::fixed(m_onko, 4, 1));
+    put(ra, QStringLiteral("onko"), numtext::fixed(onko, 4, 1));
     put(ra, QStringLiteral("kl_mut"), numtext::fixed(klMut, 4, 3));
 
-    if (m_onko != 0) {
+    if (onko != 0) {
         m_out.stZashl = 7;
     } else {
         db::Result top = query(QStringLiteral(
@@ -143,6 +144,7 @@ void DiagnosisEngine::indicators()
     put(ra, QStringLiteral("max_d"), numtext::fixed(scalar(QStringLiteral("select max(v.vall) as vall from vvod v  where id<71")).value_or(0), 4, 3));
     earlyLateRows();
     firstRowSpread();
+    return onko;
 }
 
 void DiagnosisEngine::earlyLateRows()

@@ -13,7 +13,7 @@ bool isTwoScaleSegment(int id) { return id == 51 || id == 52; }
 
 } // namespace
 
-void DiagnosisEngine::spine()
+double DiagnosisEngine::spine()
 {
     db::Result segments = central(QStringLiteral("select * from pozvon"));
     const double m = scalar(QStringLiteral("SELECT max(vall4) AS tep1 FROM temp_d ")).value_or(0);
@@ -23,7 +23,7 @@ void DiagnosisEngine::spine()
     const double t = m * 0.95;
     const QString section = QStringLiteral("pozvon");
     put(section, QStringLiteral("kol"), QString::number(segments.rowCount()));
-    m_spineMax = 0;
+    double spineMax = 0;
     for (int y = 1; segments.next(); ++y) {
         db::Result r = query(
             QStringLiteral("SELECT Max(vall4) AS m1,\n")
@@ -35,8 +35,8 @@ void DiagnosisEngine::spine()
             + QStringLiteral("FROM temp_d WHERE id In (") + sql::idList(segments.text(QStringLiteral("id_d"))) + QLatin1Char(')'));
         r.next();
         const double m1 = r.toDouble(QStringLiteral("m1"));
-        if (m1 > m_spineMax)
-            m_spineMax = m1;
+        if (m1 > spineMax)
+            spineMax = m1;
         const int id = segments.toInt(QStringLiteral("id"));
         QString text;
         double value = 0;
@@ -53,12 +53,13 @@ void DiagnosisEngine::spine()
         put(section, QStringLiteral("st%1").arg(y), text);
         put(section, QStringLiteral("sv%1").arg(y), numberText(value));
     }
+    return spineMax;
 }
 
-void DiagnosisEngine::mineralsAndVitamins()
+void DiagnosisEngine::mineralsAndVitamins(double onko)
 {
     minerals();
-    vitamins();
+    vitamins(onko);
 }
 
 void DiagnosisEngine::minerals()
@@ -94,7 +95,7 @@ void DiagnosisEngine::minerals()
     }
 }
 
-void DiagnosisEngine::vitamins()
+void DiagnosisEngine::vitamins(double onko)
 {
     exec(QStringLiteral("delete from vitamin"));
     db::Result vitamins = central(QStringLiteral("select * from sp_vitamin m inner join ")
@@ -115,7 +116,7 @@ void DiagnosisEngine::vitamins()
         lines << sql::text(vitamins.text(QStringLiteral("name_koral"))) + QStringLiteral(" as name_koral ");
         exec(lines.join(QLatin1Char('\n')));
     }
-    if (m_onko == 1.0)
+    if (onko == 1.0)
         exec(QStringLiteral("update vitamin set val1=0.2 where id in (1,9,11)"));
     db::Result stored = query(QStringLiteral("SELECT * FROM vitamin"));
     for (int y = 1; stored.next(); ++y) {

@@ -13,7 +13,7 @@ QString perHundred(double share) { return QString::number(numtext::roundHalfEven
 
 } // namespace
 
-void DiagnosisEngine::summary()
+double DiagnosisEngine::summary()
 {
     db::Result s = query(QStringLiteral(
         "SELECT Sum(case when vvod.name In ('I','A','E','L','D','H','ZA') then vvod.vall else 0 end) AS tep1, Sum(case when vvod.name In ('J','B','F','C','K','G','UPR') then vvod.vall else 0 end) AS tep2,\n"
@@ -34,14 +34,11 @@ void DiagnosisEngine::summary()
     put(QStringLiteral("Gr_stres"), QStringLiteral("st1"), numberText(v("max_UPR")));
     put(QStringLiteral("Gr_stres"), QStringLiteral("st2"), numberText(v("sr")));
 
-    m_sumZa = v("sum_za");
-    m_minZa = v("min_za");
-    m_maxZa = v("max_za");
     // Smoothed ZA readings that sum to 0 leave both quotients undefined; they read as 0/100.
-    const double zaMean = m_sumZa / 5;
-    put(QStringLiteral("mikro_org"), QStringLiteral("st1"), perHundred(zaMean != 0 ? m_maxZa / zaMean : 0));
-    put(QStringLiteral("Virus"), QStringLiteral("st1"), perHundred(zaMean != 0 ? 1 - m_minZa / zaMean : 0));
-    m_paraD = zaMean - v("sum_d") / 12;
+    const double zaMean = v("sum_za") / 5;
+    put(QStringLiteral("mikro_org"), QStringLiteral("st1"), perHundred(zaMean != 0 ? v("max_za") / zaMean : 0));
+    put(QStringLiteral("Virus"), QStringLiteral("st1"), perHundred(zaMean != 0 ? 1 - v("min_za") / zaMean : 0));
+    const double balance = zaMean - v("sum_d") / 12;
 
     const double chol = numtext::roundHalfEven((v("ml2") - v("ml1")) * 0.15, 1) + 4;
     const QString v1 = numtext::fixed(chol, 4, 1);
@@ -64,9 +61,10 @@ void DiagnosisEngine::summary()
     if (s.toInt(QStringLiteral("max_tD")) == 3)
         allergy = d(26) + (maxTC >= 1 && maxTC <= 5 ? QLatin1Char(' ') + d(26 + maxTC) : QString());
     put(QStringLiteral("Alerg"), QStringLiteral("st1"), allergy);
+    return balance;
 }
 
-void DiagnosisEngine::parasites()
+void DiagnosisEngine::parasites(double balance)
 {
     const QString section = QStringLiteral("parazit");
     const QString names = sql::languageTable(QStringLiteral("parazit_name_"), m_in.lang);
@@ -78,7 +76,7 @@ void DiagnosisEngine::parasites()
     int n = 0;
     while (list.next()) {
         QString value;
-        if (m_paraD < 0) {
+        if (balance < 0) {
             const std::optional<double> s = scalar(QStringLiteral("SELECT sum(vall2) AS tep1 FROM temp_d where id in (")
                                                    + sql::idList(list.text(QStringLiteral("in_d"))) + QLatin1Char(')'));
             if (s) {
@@ -101,7 +99,7 @@ void DiagnosisEngine::parasites()
     put(section, QStringLiteral("n_paraz"), product.next() ? product.text(0, 0) : QString());
 }
 
-void DiagnosisEngine::diseaseGroups()
+void DiagnosisEngine::diseaseGroups(double onko, std::optional<double> system14, double spineMax)
 {
     db::Result groups = central(QStringLiteral("select * from ") + sql::languageTable(QStringLiteral("sp_grup_"), m_in.lang)
                                 + QStringLiteral(" where pr1=1"));
@@ -110,10 +108,10 @@ void DiagnosisEngine::diseaseGroups()
         QString value;
         if (id == 6) {
             // Without an organ system 14 there is no percentage; the group reads as not found.
-            value = m_onko == 1.0 && m_proc14 ? C(*m_proc14 / 100) : QStringLiteral("0.01");
+            value = onko == 1.0 && system14 ? C(*system14 / 100) : QStringLiteral("0.01");
         } else {
             const std::optional<double> s = scalar(QStringLiteral("SELECT  sum(vall4) as max_gr \nfrom temp_d where ngrup=") + QString::number(id));
-            value = id == 8 ? C(m_spineMax) : s ? C(*s) : QStringLiteral("0.01");
+            value = id == 8 ? C(spineMax) : s ? C(*s) : QStringLiteral("0.01");
         }
         put(QStringLiteral("Gr_bol"), QStringLiteral("n%1").arg(y), groups.text(QStringLiteral("name_gr")));
         put(QStringLiteral("Gr_bol"), QStringLiteral("v%1").arg(y), value);

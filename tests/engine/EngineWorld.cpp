@@ -111,8 +111,8 @@ std::unique_ptr<DiagnosisEngine> EngineWorld::prepared(const EngineInput& in)
     engine->fillVvod();
     m_data.reconnectCentral();
     engine->opening();
-    engine->profile();
-    engine->indicators();
+    m_found.sred = engine->profile();
+    m_found.onko = engine->indicators();
     return engine;
 }
 

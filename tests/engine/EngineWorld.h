@@ -47,8 +47,13 @@ public:
     // FillVvod + RunDiagnosis; returns the saved results file.
     IniDocument run(const EngineInput& in);
     // Opens the central connection and runs the opening, profile and indicator stages, for
-    // tests that drive a later stage on prepared tables.
+    // tests that drive a later stage on prepared tables; what those stages found is kept.
     std::unique_ptr<DiagnosisEngine> prepared(const EngineInput& in);
+    struct Findings {
+        double sred = 0;
+        double onko = 0;
+    };
+    const Findings& found() const { return m_found; }
 
     double local(const QString& sql);
 
@@ -58,5 +63,6 @@ private:
     DataModule m_data;
     std::unique_ptr<CentralDatabase> m_central;
     FixedClock m_clock;
+    Findings m_found;
     std::array<double, 70> m_readings{};
 };

@@ -74,7 +74,7 @@ TEST(EngineSelections, MineralsTakeTheLargerDirection)
     insertDiagnosis(w, 2, 15, 0.02);
     insertDiagnosis(w, 3, 10, 0.01);
     engine->spine();
-    engine->mineralsAndVitamins();
+    engine->mineralsAndVitamins(w.found().onko);
     const IniDocument& r = engine->results();
     EXPECT_EQ(r.readString("mineral", "kol", "?"), "6");
     for (const Mineral& m : minerals) {

@@ -106,8 +106,8 @@ TEST(EngineSummary, ParasitesOnlyWhenZaLiesBelowTheTopReadings)
         for (const auto& [id, vall2] : weights)
             if (c.diagnoses.contains(id))
                 insertDiagnosis(w, id, 1, vall2, 0);
-        engine->summary();
-        engine->parasites();
+        const double balance = engine->summary();
+        engine->parasites(balance);
         const IniDocument& r = engine->results();
         EXPECT_EQ(r.readString("parazit", "kol", "?"), "4") << c.what;
         for (int i = 0; i < 4; ++i) {
@@ -149,9 +149,9 @@ TEST(EngineSummary, DiseaseGroupValues)
         insertDiagnosis(w, 1, 2, 0.1, 0.03);
         insertDiagnosis(w, 2, 2, 0.1, 0.015);
         insertDiagnosis(w, 3, 8, 0.1, 0.02);
-        engine->spine();
-        engine->organs();
-        engine->diseaseGroups();
+        const double spineMax = engine->spine();
+        const std::optional<double> system14 = engine->organs(w.found().sred);
+        engine->diseaseGroups(w.found().onko, system14, spineMax);
         const IniDocument& r = engine->results();
         const std::pair<const char*, const char*> expect[] = {
             {"Болезнь 2", "0.045"}, {"Болезнь 6", c.group6}, {"Болезнь 7", "0.01"}, {"Болезнь 8", "0.03"}};
