@@ -1,5 +1,6 @@
 #include "RecordingDialogs.h"
 #include "CentralServer.h"
+#include "HttpStatusServer.h"
 #include "TestFolder.h"
 #include "UpdaterFixtures.h"
 
@@ -201,7 +202,11 @@ TEST(UpdateChain, WithoutAServerListTheBuiltInServerIsUsed)
     RecordingView view;
     RecordingDialogs dialogs;
     UpdateChain chain(folder.path(), texts, view, dialogs);
-    // The built-in site does not answer from the test machine.
+    // The built-in site is asked through a loopback proxy that knows no site, so it does not
+    // answer, as from a machine without a way out, and nothing leaves this machine.
+    HttpStatusServer proxy({});
+    qunsetenv("no_proxy");
+    qputenv("http_proxy", ("http://" + proxy.host("")).toUtf8());
     EXPECT_EQ(chain.run(), UpdateChain::Outcome::StayOpen);
     EXPECT_EQ(dialogs.texts(), QStringList({"t9\r\nt10"}));
     EXPECT_FALSE(view.statuses.contains("t14"));
