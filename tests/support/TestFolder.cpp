@@ -13,7 +13,11 @@ void TestFolder::copyTree(const QString& from, const QString& to)
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(it.filePath()));
+        const QString relative = QDir(from).relativeFilePath(it.filePath());
+        const QString target = QDir(to).filePath(relative);
+        const bool program = it.fileInfo().isFile() && it.fileInfo().isExecutable() && !relative.contains(QLatin1Char('/'));
+        if (program)
+            continue;
         if (it.fileInfo().isDir())
             QDir().mkpath(target);
         else if (!QFile::copy(it.filePath(), target))

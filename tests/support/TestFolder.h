@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 // A private copy of the pristine program folder assembled by the build, removed afterwards.
+// The programs stay out of the copy: tests run the build's own ones on the folder (--folder),
+// and leaving about 55 MB of executables uncopied makes every case cheaper.
 class TestFolder {
 public:
     TestFolder();
@@ -16,6 +18,7 @@ public:
     QByteArray read(const QString& relative) const;
 
     static QString pristine();
+    // Copies a program folder's tree without the executable files directly in it.
     static void copyTree(const QString& from, const QString& to);
 
 private:
