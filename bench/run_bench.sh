@@ -15,7 +15,7 @@ trap '"$here/scripts/central" stop --dir "$work/central" >/dev/null; kill $web 2
 cp -r "$build/station" "$work/station"
 "$here/scripts/central" start --dir "$work/central" >/dev/null
 port=$(sed -n 's/^port=//p' "$work/central/client.ini")
-python3 "$here/tests/fixtures/http_status_server.py" /=200 > "$work/web.port" &
+python3 "$here/tests/support/http_status_server.py" /=200 > "$work/web.port" &
 web=$!
 for _ in $(seq 50); do [ -s "$work/web.port" ] && break; sleep 0.1; done
 cli="$work/station/zentor-cli"

@@ -82,7 +82,7 @@ void CentralProcess::restart()
 WebHostProcess::WebHostProcess()
 {
     m_process.start(QStringLiteral("python3"),
-                    {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/fixtures/http_status_server.py"), QStringLiteral("/=200")});
+                    {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/http_status_server.py"), QStringLiteral("/=200")});
     if (!m_process.waitForReadyRead(30'000))
         throw std::runtime_error("the web host did not start");
     m_port = m_process.readLine().trimmed().toInt();

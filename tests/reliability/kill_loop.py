@@ -207,7 +207,7 @@ def demo_company(client, name):
 
 
 def web_host(source):
-    server = subprocess.Popen([sys.executable, os.path.join(source, "tests", "fixtures", "http_status_server.py"),
+    server = subprocess.Popen([sys.executable, os.path.join(source, "tests", "support", "http_status_server.py"),
                                "/=200"], stdout=subprocess.PIPE, text=True)
     return server, int(server.stdout.readline())
 

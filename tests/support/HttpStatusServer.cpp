@@ -4,7 +4,7 @@
 
 HttpStatusServer::HttpStatusServer(const QStringList& routes, const QString& logPath)
 {
-    QStringList arguments{QStringLiteral(ZENTOR_SOURCE_DIR "/tests/fixtures/http_status_server.py")};
+    QStringList arguments{QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/http_status_server.py")};
     if (!logPath.isEmpty())
         arguments << QStringLiteral("--log") << logPath;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// The loopback web host of tests/fixtures, answering each configured path ("/ok=200",
+// The loopback web host of tests/support, answering each configured path ("/ok=200",
 // "/moved=301>/ok") with its status. Started on a free port; stopped when destroyed.
 class HttpStatusServer {
 public:

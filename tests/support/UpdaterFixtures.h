@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-// A loopback server of tests/fixtures, started for one test and stopped with it.
+// A loopback server of tests/support, started for one test and stopped with it.
 class FixtureProcess {
 public:
     FixtureProcess(const QString& program, const QStringList& arguments);

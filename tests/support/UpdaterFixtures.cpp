@@ -40,13 +40,13 @@ FixtureProcess::~FixtureProcess()
 
 FtpServer::FtpServer(const QString& root)
     : m_process(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/fixtures/ftp_server.py"), QStringLiteral("--root"), root,
+                {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/ftp_server.py"), QStringLiteral("--root"), root,
                  QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword})
 {
 }
 
 WebHost::WebHost()
-    : m_process(QStringLiteral("python3"), {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/fixtures/http_status_server.py"),
+    : m_process(QStringLiteral("python3"), {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/http_status_server.py"),
                                             QStringLiteral("/up=200"), QStringLiteral("/down=500")})
 {
 }
