@@ -1,4 +1,5 @@
 #include "RecordingDialogs.h"
+#include "ProbeTiming.h"
 #include "PtyPair.h"
 #include "TestFolder.h"
 
@@ -35,6 +36,7 @@ protected:
         model.open(MeasurementTable::tableFor(1));
         ASSERT_TRUE(model.first());
         reader = std::make_unique<ProbeReader>(hooks());
+        reader->setQuietTime(probetiming::kTestQuietTime);
         QObject::connect(&link, &ProbeLink::packet, reader.get(), &ProbeReader::ComDataPacket1Packet);
     }
 
@@ -61,7 +63,7 @@ protected:
     {
         for (int v : {value, 1}) {
             pty.write(packetOf(v));
-            QTest::qWait(1300);
+            QTest::qWait(probetiming::pauseMs(*reader));
         }
     }
 

@@ -17,7 +17,7 @@ QStringList memoLines(const QString& packet)
 
 ProbeReader::ProbeReader(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
 {
-    m_timer.setInterval(800);
+    m_timer.setInterval(kQuietTime);
     // A coarse timer may fire up to 5 % early, which would take a pause shorter than 800 ms.
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(false);

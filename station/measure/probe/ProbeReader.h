@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 
 // Turns the probe's packets into readings: waits for an 800 ms pause in the stream, parses the
@@ -34,7 +35,14 @@ public:
         int value = 0; // the rounded average, for a contact
     };
 
+    // The pause in the stream that ends a contact.
+    static constexpr std::chrono::milliseconds kQuietTime{800};
+
     explicit ProbeReader(Hooks hooks, QObject* parent = nullptr);
+
+    // Tests shorten the pause so that only the wiring test of the page waits the real one.
+    void setQuietTime(std::chrono::milliseconds quiet) { m_timer.setInterval(quiet); }
+    std::chrono::milliseconds quietTime() const { return m_timer.intervalAsDuration(); }
 
     // A packet arrived (ComDataPacket1Packet).
     void ComDataPacket1Packet(const QString& packet);

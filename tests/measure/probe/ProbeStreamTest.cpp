@@ -1,3 +1,4 @@
+#include "ProbeTiming.h"
 #include "PtyPair.h"
 #include "TestApplication.h"
 #include "station/measure/probe/ProbeLink.h"
@@ -59,15 +60,16 @@ protected:
     {
         ASSERT_TRUE(link.open(pty.stationEnd(), pty.folder() + "/stream.log")) << qPrintable(link.errorString());
         QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::ComDataPacket1Packet);
+        reader.setQuietTime(probetiming::kTestQuietTime);
     }
     // Sends packets back to back, then lets the stream pause long enough for the timer.
     void sendThenPause(const QList<int>& values)
     {
         for (int v : values) {
             pty.write(probePacket(v));
-            QTest::qWait(60);
+            QTest::qWait(probetiming::packetGapMs(reader));
         }
-        QTest::qWait(1300);
+        QTest::qWait(probetiming::pauseMs(reader));
     }
 
     TestApplication app;
@@ -81,12 +83,12 @@ TEST_F(ProbeStream, ContinuousStreamGivesNoReadingUntilItPauses)
 {
     QElapsedTimer streaming;
     streaming.start();
-    while (streaming.elapsed() < 2500) {
+    while (streaming.elapsed() < 3 * reader.quietTime().count()) {
         pty.write(probePacket(300));
-        QTest::qWait(200);
+        QTest::qWait(probetiming::streamGapMs(reader));
         ASSERT_TRUE(grid.stored.isEmpty());
     }
-    QTest::qWait(1300);
+    QTest::qWait(probetiming::pauseMs(reader));
     EXPECT_EQ(grid.stored, QList<int>({300}));
 }
 

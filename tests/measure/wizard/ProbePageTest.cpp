@@ -1,4 +1,5 @@
 #include "WizardFixture.h"
+#include "ProbeTiming.h"
 #include "PtyPair.h"
 #include "station/measure/probe/ui/ConfigUsbDialog.h"
 #include "station/measure/wizard/MeasurementGrid.h"
@@ -66,6 +67,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&pageControl1));
         find<QPushButton>("Button1")->click();
         EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex);
+        probe().reader().setQuietTime(probetiming::kTestQuietTime);
     }
 
     // Sends packets back to back, then lets the stream pause long enough for the timer.
@@ -73,9 +75,9 @@ protected:
     {
         for (const QByteArray& p : packets) {
             send(p);
-            QTest::qWait(60);
+            QTest::qWait(probetiming::packetGapMs(probe().reader()));
         }
-        QTest::qWait(1300);
+        QTest::qWait(probetiming::pauseMs(probe().reader()));
     }
 
     void send(const QByteArray& packet)
@@ -130,17 +132,19 @@ TEST_F(ProbePageTest, EnteringThePageOpensTheFoundPort)
 }
 
 // Readings come only after an 800 ms pause, one per contact, down the column; lifting the probe
-// (values 0 and 1 only) turns the lamp green and asks for the next point once.
+// (values 0 and 1 only) turns the lamp green and asks for the next point once. The one test
+// that waits the station's own quiet time.
 TEST_F(ProbePageTest, OneReadingPerContactAfterAPause)
 {
+    probe().reader().setQuietTime(ProbeReader::kQuietTime);
     QElapsedTimer streaming;
     streaming.start();
     while (streaming.elapsed() < 2500) {
         send(steady(300));
-        QTest::qWait(200);
+        QTest::qWait(probetiming::streamGapMs(probe().reader()));
         ASSERT_EQ(cell(0, 1), 0);
     }
-    QTest::qWait(1300);
+    QTest::qWait(probetiming::pauseMs(probe().reader()));
     EXPECT_EQ(cell(0, 1), 300);
     EXPECT_EQ(izm().currentRow(), 1);
     EXPECT_EQ(grid()->selectedColumn(), 1);
