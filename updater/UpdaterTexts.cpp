@@ -1,14 +1,7 @@
 #include "updater/UpdaterTexts.h"
 
-#include "common/IniDocument.h"
 #include "common/StationSettings.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-namespace {
-const QString kMissingText = QStringLiteral("Ошибка в ини файле языка");
-} // namespace
 
 UpdaterSettings UpdaterSettings::read(const QString& programFolder)
 {
@@ -30,18 +23,13 @@ UpdaterTexts UpdaterTexts::load(const QString& programFolder, const QString& lan
     UpdaterTexts t;
     for (int i = 0; i < kStatusCount; ++i)
         t.m_status << QString();
-    t.m_path = QDir(programFolder).filePath(QStringLiteral("base/lang.ini"));
-    t.m_section = lang;
-    t.m_fileFound = QFileInfo::exists(t.m_path);
-    if (!t.m_fileFound)
-        return t;
-    const IniDocument ini = IniDocument::load(t.m_path);
-    if (ini.readInteger(lang, QStringLiteral("upd_n"), 0) == 0)
+    t.m_texts = LanguageTexts::load(programFolder, lang);
+    if (!t.m_texts.fileFound() || t.m_texts.number(QStringLiteral("upd_n"), 0) == 0)
         return t;
     // The table holds 20 texts; a larger count must not read past it.
-    const int count = qBound(0, ini.readInteger(lang, QStringLiteral("upd_n"), kStatusCount), kStatusCount);
+    const int count = qBound(0, t.m_texts.number(QStringLiteral("upd_n"), kStatusCount), kStatusCount);
     for (int i = 1; i <= count; ++i)
-        t.m_status[i - 1] = ini.readString(lang, QStringLiteral("upd") + QString::number(i), kMissingText);
+        t.m_status[i - 1] = t.m_texts.text(QStringLiteral("upd") + QString::number(i), LanguageTexts::kLoginMissing);
     return t;
 }
 
@@ -50,16 +38,11 @@ QString UpdaterTexts::status(int number) const
     return number >= 1 && number <= m_status.size() ? m_status[number - 1] : QString();
 }
 
-bool UpdaterTexts::hasCaption(int number) const
-{
-    return m_fileFound && IniDocument::load(m_path).hasKey(m_section, QStringLiteral("up") + QString::number(number));
-}
+bool UpdaterTexts::hasCaption(int number) const { return m_texts.has(QStringLiteral("up") + QString::number(number)); }
 
 QString UpdaterTexts::caption(int number, const QString& def) const
 {
-    if (!m_fileFound)
-        return def;
-    return ini::readString(m_path, m_section, QStringLiteral("up") + QString::number(number), def);
+    return m_texts.text(QStringLiteral("up") + QString::number(number), def);
 }
 
 WindowCaptions WindowCaptions::make(const UpdaterSettings& settings, const UpdaterTexts& texts)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +23,7 @@ public:
 
     static UpdaterTexts load(const QString& programFolder, const QString& lang);
 
-    bool fileFound() const { return m_fileFound; }
+    bool fileFound() const { return m_texts.fileFound(); }
     // A status text, empty when not loaded or outside 1..20.
     QString status(int number) const;
     // True when the language's section holds the key upN.
@@ -30,9 +32,7 @@ public:
     QString caption(int number, const QString& def) const;
 
 private:
-    bool m_fileFound = false;
-    QString m_section;
-    QString m_path;
+    LanguageTexts m_texts;
     QStringList m_status;
 };
 

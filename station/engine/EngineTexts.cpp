@@ -1,15 +1,15 @@
 #include "station/engine/EngineTexts.h"
 
-#include "common/IniDocument.h"
+#include "common/LanguageTexts.h"
 
 #include <algorithm>
 
 EngineTexts EngineTexts::load(const QString& langIniPath, const QString& section)
 {
-    const IniDocument ini = IniDocument::load(langIniPath);
+    const LanguageTexts file = LanguageTexts::fromFile(langIniPath, section);
     EngineTexts texts;
-    const int count = std::min(ini.readInteger(section, QStringLiteral("D_N"), kSlots), int(kSlots));
+    const int count = std::min(file.number(QStringLiteral("D_N"), kSlots), int(kSlots));
     for (int i = 1; i <= count; ++i)
-        texts.m_texts[i] = ini.readString(section, QStringLiteral("D%1").arg(i), QStringLiteral("Error IniFile"));
+        texts.m_texts[i] = file.text(QStringLiteral("D%1").arg(i), LanguageTexts::kMessageMissing);
     return texts;
 }

@@ -7,7 +7,6 @@
 
 namespace {
 
-QString langFile(DataModule& data) { return data.path(QStringLiteral("base/lang.ini")); }
 
 } // namespace
 
@@ -21,13 +20,13 @@ PageFrame::~PageFrame() = default;
 
 void PageFrame::reloadFiles()
 {
-    m_lang = IniDocument::load(langFile(m_data));
+    m_lang = LanguageTexts::load(m_data.session().folder(), m_data.lang);
     m_current = IniDocument::load(m_data.path(QStringLiteral("base/date.ini")));
     m_earlier = m_files == Files::WithEarlier ? IniDocument::load(m_data.path(QStringLiteral("base/sdate.ini")))
                                               : IniDocument();
 }
 
-QString PageFrame::langText(const QString& key) const { return m_lang.readString(m_data.lang, key, QString()); }
+QString PageFrame::langText(const QString& key) const { return m_lang.text(key, QString()); }
 
 void PageFrame::loadTemplate(const QString& templateName)
 {

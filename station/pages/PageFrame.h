@@ -2,6 +2,7 @@
 
 #include "common/DbResult.h"
 #include "common/IniDocument.h"
+#include "common/LanguageTexts.h"
 #include "station/pages/LayoutRow.h"
 #include "station/data/DataModule.h"
 #include "station/pages/PageImage.h"
@@ -65,7 +66,7 @@ private:
     std::optional<CentralBracket> m_central;
     PageImage& m_page;
     Files m_files;
-    IniDocument m_lang;
+    LanguageTexts m_lang;
     IniDocument m_current;
     IniDocument m_earlier;
     db::Result m_companyRow;

@@ -1,24 +1,18 @@
 #include "station/session/InterfaceTexts.h"
 
-#include "common/IniDocument.h"
+#include "common/LanguageTexts.h"
 #include "station/data/Session.h"
 
-#include <QDir>
 #include <algorithm>
-
-QString texts::langFile(const QString& programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("base/lang.ini"));
-}
 
 LoginTexts LoginTexts::load(const QString& programFolder, const QString& lang)
 {
-    const IniDocument doc = IniDocument::load(texts::langFile(programFolder));
+    const LanguageTexts texts = LanguageTexts::load(programFolder, lang);
     LoginTexts t;
     for (int i = 1; i <= 5; ++i)
-        t.v[size_t(i)] = doc.readString(lang, QStringLiteral("v%1").arg(i), texts::kLoginMissing);
+        t.v[size_t(i)] = texts.text(QStringLiteral("v%1").arg(i), LanguageTexts::kLoginMissing);
     for (int i = 1; i <= 9; ++i)
-        t.p[size_t(i)] = doc.readString(lang, QStringLiteral("P%1").arg(i), texts::kLoginMissing);
+        t.p[size_t(i)] = texts.text(QStringLiteral("P%1").arg(i), LanguageTexts::kLoginMissing);
     return t;
 }
 
@@ -38,16 +32,16 @@ const QList<int>& MainTexts::fKeys()
 
 MainTexts MainTexts::load(const QString& programFolder, const QString& lang)
 {
-    const IniDocument doc = IniDocument::load(texts::langFile(programFolder));
+    const LanguageTexts texts = LanguageTexts::load(programFolder, lang);
     MainTexts t;
-    const int count = std::min(doc.readInteger(lang, QStringLiteral("U_N"), 100), 100);
+    const int count = std::min(texts.number(QStringLiteral("U_N"), 100), 100);
     for (int i = 1; i <= count; ++i)
-        t.m_u[size_t(i)] = doc.readString(lang, QStringLiteral("U%1").arg(i), texts::kMessageMissing);
+        t.m_u[size_t(i)] = texts.text(QStringLiteral("U%1").arg(i), LanguageTexts::kMessageMissing);
     for (int key : fKeys()) {
         // The optional-page captions of the run page stay blank rather than show an error.
         const bool optionalPage = key >= 147 && key <= 150;
-        t.m_f.insert(key, doc.readString(lang, QStringLiteral("F%1").arg(key),
-                                         optionalPage ? QString() : texts::kCaptionMissing));
+        t.m_f.insert(key, texts.text(QStringLiteral("F%1").arg(key),
+                                     optionalPage ? QString() : LanguageTexts::kCaptionMissing));
     }
     return t;
 }

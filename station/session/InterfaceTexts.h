@@ -7,16 +7,7 @@
 
 class Session;
 
-// The interface texts of base/lang.ini, read for one language code (the section name).
-namespace texts {
-// What a missing key shows, by family.
-inline const QString kLoginMissing = QStringLiteral("Ошибка в ини файле языка"); // P, v
-inline const QString kMessageMissing = QStringLiteral("Error IniFile");          // U, MS, D
-inline const QString kCaptionMissing = QStringLiteral("Error Ini File");         // F, M, CU
-
-QString langFile(const QString& programFolder);
-} // namespace texts
-
+// The station's interface texts of base/lang.ini, read for one language code.
 // Captions P1-P9 and status texts v1-v5 of the login dialog.
 struct LoginTexts {
     std::array<QString, 10> p; // p[1]..p[9]

@@ -2,7 +2,7 @@
 
 #include "common/DbError.h"
 #include "station/data/DataModule.h"
-#include "station/remote/LangTexts.h"
+#include "common/LanguageTexts.h"
 #include "station/remote/Links.h"
 
 #include <QCheckBox>
@@ -88,16 +88,16 @@ MessagesWindow::MessagesWindow(DataModule& data, QWidget* parent)
 
 void MessagesWindow::FormCreate()
 {
-    const LangTexts texts(m_data);
-    const QString missing = QStringLiteral("Error Ini File");
-    m_ms1 = texts.get(QStringLiteral("MS1"), QStringLiteral("Error IniFile"));
-    m_ms2 = texts.get(QStringLiteral("MS2"), QStringLiteral("Error IniFile"));
-    setWindowTitle(texts.get(QStringLiteral("M1"), missing));
-    findChild<QLabel*>(QStringLiteral("Image1"))->setText(texts.get(QStringLiteral("M1"), missing));
-    findChild<QLabel*>(QStringLiteral("Label1"))->setText(texts.get(QStringLiteral("M2"), missing));
-    m_read->setText(texts.get(QStringLiteral("M3"), missing));
-    m_send->setText(texts.get(QStringLiteral("M4"), missing));
-    m_close->setText(texts.get(QStringLiteral("M5"), missing));
+    const LanguageTexts texts = LanguageTexts::load(m_data.session().folder(), m_data.lang);
+    const QString& missing = LanguageTexts::kCaptionMissing;
+    m_ms1 = texts.text(QStringLiteral("MS1"), LanguageTexts::kMessageMissing);
+    m_ms2 = texts.text(QStringLiteral("MS2"), LanguageTexts::kMessageMissing);
+    setWindowTitle(texts.text(QStringLiteral("M1"), missing));
+    findChild<QLabel*>(QStringLiteral("Image1"))->setText(texts.text(QStringLiteral("M1"), missing));
+    findChild<QLabel*>(QStringLiteral("Label1"))->setText(texts.text(QStringLiteral("M2"), missing));
+    m_read->setText(texts.text(QStringLiteral("M3"), missing));
+    m_send->setText(texts.text(QStringLiteral("M4"), missing));
+    m_close->setText(texts.text(QStringLiteral("M5"), missing));
 }
 
 void MessagesWindow::appendBold(const QString& line, const QString& colour)

@@ -1,6 +1,6 @@
 #include "station/measure/probe/ui/ConfigUsbDialog.h"
 
-#include "common/IniDocument.h"
+#include "common/LanguageTexts.h"
 #include "station/data/DataModule.h"
 #include "station/measure/probe/SerialPortFinder.h"
 
@@ -58,8 +58,8 @@ ConfigUsbDialog::ConfigUsbDialog(DataModule& data, QString& portSetting, QWidget
 
 void ConfigUsbDialog::FormCreate()
 {
-    const IniDocument ini = IniDocument::load(m_data.path(QStringLiteral("base/lang.ini")));
-    auto text = [&](const char* key) { return ini.readString(m_data.lang, QLatin1String(key), QStringLiteral("Error Ini File")); };
+    const LanguageTexts texts = LanguageTexts::load(m_data.session().folder(), m_data.lang);
+    auto text = [&](const char* key) { return texts.text(QLatin1String(key), LanguageTexts::kCaptionMissing); };
     m_wait->setText(text("CU1"));
     m_lines[0]->setText(text("CU2"));
     m_lines[1]->setText(text("CU3"));
