@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CentralServer.h"
+#include "TestApplication.h"
 #include "TestFolder.h"
 #include "common/Dialogs.h"
 #include "common/IniDocument.h"
@@ -65,5 +66,3 @@ private:
     ResultPages m_pages;
 };
 
-// The application object the charts need; made once per test process.
-void ensureApplication();
