@@ -1,3 +1,4 @@
+#include "common/ApplicationSetup.h"
 #include "common/ui/MessageBoxDialogs.h"
 #include "updater/ui/UpdaterWindow.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    application_setup::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Update Tavrix"));
     MessageBoxDialogs dialogs;

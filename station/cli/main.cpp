@@ -1,4 +1,5 @@
 // zentor-cli: the station's logic without a window, for installers, automation and benchmarks.
+#include "common/ApplicationSetup.h"
 #include "station/cli/CliCommands.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     // display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    application_setup::prepare();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

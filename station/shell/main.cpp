@@ -1,4 +1,5 @@
 // zentor: the operator station.
+#include "common/ApplicationSetup.h"
 #include "common/ui/MessageBoxDialogs.h"
 #include "station/data/DataModule.h"
 #include "station/remote/ui/MessagesWindow.h"
@@ -10,8 +11,7 @@
 
 int main(int argc, char** argv)
 {
-    // Debian's default media backend cannot decode the MP3 prompts.
-    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    application_setup::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     // The database server's paths are relative to the program folder.

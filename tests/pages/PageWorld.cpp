@@ -3,20 +3,10 @@
 #include "common/SqlText.h"
 #include "common/ZipArchive.h"
 
-#include <QApplication>
 #include <QFile>
 #include <stdexcept>
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_pages";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)app;
-}
-
-PageWorld::Application::Application() { ensureApplication(); }
+PageWorld::Application::Application() { TestApplication::ensure(); }
 
 PageWorld::PageWorld(bool withDemo) : m_data(m_folder.path(), m_dialogs), m_pages(m_data)
 {

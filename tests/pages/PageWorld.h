@@ -2,6 +2,7 @@
 
 #include "RecordingDialogs.h"
 #include "CentralServer.h"
+#include "TestApplication.h"
 #include "TestFolder.h"
 #include "common/Dialogs.h"
 #include "common/IniDocument.h"
@@ -66,5 +67,3 @@ private:
     ResultPages m_pages;
 };
 
-// The application object the charts need; made once per test process.
-void ensureApplication();

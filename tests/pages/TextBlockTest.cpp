@@ -11,7 +11,7 @@ namespace {
 
 PageImage blankPage(int width = 400, int height = 300)
 {
-    ensureApplication();
+    TestApplication::ensure();
     QImage white(width, height, QImage::Format_RGB32);
     white.fill(Qt::white);
     QTemporaryDir folder;
@@ -100,7 +100,7 @@ TEST(TextBlock, VerticalTextEmptyTextAndWrapping)
 
 TEST(TextBlock, CentringRoundsHalvesToEven)
 {
-    ensureApplication();
+    TestApplication::ensure();
     const QFont font = textblock::pageFont("Arial", 12, false);
     const QString text = QStringLiteral("Центр");
     const int textWidth = QFontMetrics(font).horizontalAdvance(text);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,7 +36,7 @@ public:
     QString site() const { return QStringLiteral("127.0.0.1:") + QString::number(m_port); }
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     int m_port = 0;
 };
 

@@ -19,7 +19,7 @@ namespace {
 // error (logged, the station started), and nothing of the package reaches the program folder.
 TEST(PackageDrop, ServerLostMidDownloadAppliesNothing)
 {
-    ensureApplication();
+    TestApplication::ensure();
     TestFolder folder;
     auto local = openLocal(folder.path());
     CentralDatabase central;

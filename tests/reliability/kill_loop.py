@@ -182,7 +182,8 @@ def kill_loop(station, figures, kills, moments, start_args, after_kill, edited=F
 
 
 def central_database(build, source):
-    """A fresh database with the demo content on the suite's central server."""
+    """A fresh database with the demo content on the suite's central server, and a station
+    account of its own with the grants that stations get."""
     ini = configparser.ConfigParser()
     check(ini.read(os.path.join(build, "test-central", "client.ini")), "the central test server is not running")
     c = ini["client"]
@@ -193,8 +194,12 @@ def central_database(build, source):
     for script in (os.path.join(source, "assets", "central", "schema.sql"), os.path.join(build, "central", "demo.sql")):
         with open(script, "rb") as sql:
             subprocess.run(client + [name], stdin=sql, check=True)
-    drop = lambda: subprocess.run(client + ["-e", f"DROP DATABASE IF EXISTS {name}"], check=False)
-    return c, name, client, drop
+    station = {"host": c["host"], "port": c["port"], "user": "s" + name, "password": uuid.uuid4().hex}
+    subprocess.run([os.path.join(source, "scripts", "central"), "grant", "--dir", os.path.join(build, "test-central"),
+                    "--database", name, "--user", station["user"], "--password", station["password"]], check=True)
+    drop = lambda: subprocess.run(client + ["-e", f"DROP USER IF EXISTS '{station['user']}'@'127.0.0.1'; "
+                                            f"DROP DATABASE IF EXISTS {name}"], check=False)
+    return station, name, client, drop
 
 
 def demo_company(client, name):

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "ChildProcess.h"
 #include "PtyPair.h"
 #include "common/Desktop.h"
 #include "station/measure/wizard/ProbeController.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -214,7 +214,7 @@ public:
     }
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
 };
 
 TEST_F(MainWindow, SecondStationShowsU26ClosesAndLeavesTheOperatorOnline)

@@ -43,6 +43,24 @@ CentralDatabase::CentralDatabase(bool withDemo)
     runFile(QStringLiteral(ZENTOR_SOURCE_DIR "/assets/central/schema.sql"));
     if (withDemo)
         runFile(QStringLiteral(ZENTOR_BUILD_DIR "/central/demo.sql"));
+    createStationAccount();
+}
+
+// The account is named after the database, so that parallel tests never share one; the
+// server's own address is the only host it may come from.
+void CentralDatabase::createStationAccount()
+{
+    QFile file(QStringLiteral(ZENTOR_SOURCE_DIR "/assets/central/grants.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the station account's grants");
+    m_params.user = QStringLiteral("s") + m_name;
+    m_params.password = QUuid::createUuid().toString(QUuid::Id128);
+    QString grants = QString::fromUtf8(file.readAll());
+    grants.replace(QStringLiteral("{{database}}"), m_name)
+        .replace(QStringLiteral("{{account}}"), QStringLiteral("'%1'@'%2'").arg(m_params.user, m_params.host))
+        .replace(QStringLiteral("{{password}}"), QStringLiteral("'%1'").arg(m_params.password));
+    for (const QString& statement : sqlscript::split(grants))
+        m_admin->execute(statement);
 }
 
 CentralDatabase::~CentralDatabase()
@@ -51,6 +69,7 @@ CentralDatabase::~CentralDatabase()
         if (!m_admin->isConnected()) {
             m_admin->connect();
         }
+        m_admin->execute(QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(m_params.user, m_params.host));
         m_admin->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
     } catch (const db::Error&) {
         // The server may already be gone at the end of a run; the database dies with it.

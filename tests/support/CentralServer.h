@@ -6,7 +6,9 @@
 #include <memory>
 
 // A fresh database of its own on the suite's central test server (a real mariadbd on
-// loopback, started once per test run), loaded with the central schema and dropped at the end.
+// loopback, started once per test run), loaded with the central schema, with a station account
+// of its own that holds exactly the grants stations get (assets/central/grants.sql); both are
+// dropped at the end. The administrator only makes and drops them and loads content.
 // The embedded server of the process must be started first: the client side shares its library.
 class CentralDatabase {
 public:
@@ -14,7 +16,7 @@ public:
     explicit CentralDatabase(bool withDemo = false);
     ~CentralDatabase();
 
-    // Parameters for the station's central connection (the operator's account of the suite).
+    // Parameters for the station's central connection: the station account, on this database.
     db::RemoteParams params() const { return m_params; }
     // A connection as the administrator, on this database, switched to UTF-8.
     db::Connection& admin() { return *m_admin; }
@@ -25,6 +27,8 @@ public:
     static bool available();
 
 private:
+    void createStationAccount();
+
     db::RemoteParams m_params;
     std::unique_ptr<db::Connection> m_admin;
     QString m_name;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "ChildProcess.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,6 @@ public:
     void stop();
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     int m_port = 0;
 };

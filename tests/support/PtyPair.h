@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "ChildProcess.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,7 +26,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_socat;
+    ChildProcess m_socat;
     int m_fd = -1;
 };
 

@@ -1,10 +1,10 @@
 #include "UpdaterFixtures.h"
 
+
 #include "common/Cipher.h"
 #include "common/EmbeddedServer.h"
 #include "common/SqlText.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -141,11 +141,3 @@ QByteArray randomBytes(int size)
 // for every test that draws a widget.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_updater";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}

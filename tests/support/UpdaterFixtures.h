@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ChildProcess.h"
+#include "TestApplication.h"
 #include "common/DbConnection.h"
 #include "common/IniDocument.h"
 #include "updater/UpdaterView.h"
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,7 +22,7 @@ public:
     int port() const { return m_port; }
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     int m_port = 0;
 };
 
@@ -109,5 +110,3 @@ QByteArray languageFile(int statusCount);
 // Bytes that no archive can compress.
 QByteArray randomBytes(int size);
 
-// Makes sure a QApplication exists for event processing and widgets.
-void ensureApplication();

@@ -70,7 +70,7 @@ TEST(FtpDownload, ErrorTextsNameTheFailingStep)
 
 TEST(FtpDownload, ProgressLineDuringAMultiMegabyteDownload)
 {
-    ensureApplication();
+    TestApplication::ensure();
     PackageServer packages;
     const QByteArray content = randomBytes(3'000'000);
     packages.put("big.zip", content);

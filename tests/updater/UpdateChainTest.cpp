@@ -31,7 +31,7 @@ struct ChainBench {
 
     explicit ChainBench(bool siteUp = true)
     {
-        ensureApplication();
+        TestApplication::ensure();
         local = openLocal(folder.path());
         central = std::make_unique<CentralDatabase>();
         QDir().mkpath(ftpRoot.filePath("diag/update"));
@@ -192,7 +192,7 @@ TEST(UpdateChain, VersionThatIsNoNumberIsReported)
 TEST(UpdateChain, WithoutAServerListTheBuiltInServerIsUsed)
 {
     TestFolder folder;
-    ensureApplication();
+    TestApplication::ensure();
     auto local = openLocal(folder.path());
     local->execute("update ccub set nserv=7");
     local->disconnect();

@@ -26,7 +26,7 @@ bool hidden(const QWidget& window, const char* name) { return window.findChild<Q
 
 TEST(UpdaterWindow, InstallModeWithoutTheSettingsFile)
 {
-    ensureApplication();
+    TestApplication::ensure();
     TestFolder folder;
     ASSERT_TRUE(QFile::remove(folder.file("base/tavrix.ini")));
     RecordingDialogs dialogs;
@@ -47,7 +47,7 @@ TEST(UpdaterWindow, InstallModeWithoutTheSettingsFile)
 
 TEST(UpdaterWindow, SettingsAndTextsOfTheLanguageFile)
 {
-    ensureApplication();
+    TestApplication::ensure();
     TestFolder folder;
     folder.write("base/tavrix.ini", "[Options]\nver=20107\nlang=en\np_id=42\n");
     folder.write("base/lang.ini", "[en]\nup1=Update check\nup2=Testing\nup3=TAVRIX\nup4=Program update\n"
@@ -90,7 +90,7 @@ TEST(UpdaterWindow, SettingsAndTextsOfTheLanguageFile)
 
 TEST(UpdaterWindow, ButtonRunsTheChainAndClosesAfterStartingTheStation)
 {
-    ensureApplication();
+    TestApplication::ensure();
     TestFolder folder;
     QTemporaryDir ftpRoot;
     QDir().mkpath(ftpRoot.filePath("diag/update"));

@@ -1,6 +1,7 @@
-#include "WizardFixture.h"
 #include "ProbeTiming.h"
 #include "PtyPair.h"
+#include "WizardFixture.h"
+#include "common/MediaBackend.h"
 #include "station/measure/probe/ui/ConfigUsbDialog.h"
 #include "station/measure/wizard/MeasurementGrid.h"
 #include "station/measure/wizard/ProbeController.h"
@@ -16,9 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The media backend that decodes MP3 must be chosen before the application object exists.
-const bool kMediaBackend = qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 128, 0);
@@ -53,7 +51,6 @@ class ProbePageTest : public WizardTest {
 protected:
     explicit ProbePageTest(bool plugged = true) : WizardTest(1)
     {
-        EXPECT_TRUE(kMediaBackend);
         if (plugged)
             byId.link(kProlific, pty.stationEnd());
         addPatient(1, QStringLiteral("Иванов Иван"), 1);
@@ -183,8 +180,10 @@ TEST_F(ProbePageTest, RoundingAndMalformedPackets)
     const Case cases[] = {
         {"12.5 gives 12", packetOf({12, 13, 12, 13, 12, 13, 12, 13, 12, 13, 1}), 12},
         {"13.5 gives 14", packetOf({13, 14, 13, 14, 13, 14, 13, 14, 13, 14, 1}), 14},
-        {"a malformed line", packetOf({"Z500", "Z500", "Z500", "Z5Q0", "Z500", "Z500", "Z500", "Z500", "Z500", "Z500", "Z500"}), 0},
-        {"lower-case z counts", packetOf({"z040", "Z040", "zz40", "Z040", "Z040", "Z040", "Z040", "Z040", "Z040", "Z040", "Z040"}), 40},
+        {"a malformed line",
+         packetOf({"Z500", "Z500", "Z500", "Z5Q0", "Z500", "Z500", "Z500", "Z500", "Z500", "Z500", "Z500"}), 0},
+        {"lower-case z counts",
+         packetOf({"z040", "Z040", "zz40", "Z040", "Z040", "Z040", "Z040", "Z040", "Z040", "Z040", "Z040"}), 40},
     };
     int row = 0;
     for (const Case& c : cases) {
@@ -263,6 +262,34 @@ TEST_F(ProbePageTest, MissingPromptIsReportedAndSkipsTheReading)
 // No adapter at first: the driver button. The dialog closed without a port still opens the
 // form's default COM1, which does not exist here: the port's error, the display stays. A probe
 // found by the dialog's search is opened and the page is ready.
+// A machine on which no prompt can be played (here: the media backend is not found) measures as
+// any other: the readings are stored, no error interrupts the operator, and the silence is
+// logged once rather than at every prompt.
+TEST_F(ProbePageTest, WithoutAMediaBackendPromptsAreSilentAndReadingsStored)
+{
+    ASSERT_FALSE(media_backend::choose({}));
+    static QStringList logged;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("zentor.media"))
+                logged << text;
+        });
+
+    sendThenPause({steady(300)});
+    sendThenPause({steady(1)});
+    sendThenPause({steady(320)});
+    sendThenPause({steady(1)});
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(cell(0, 1), 300);
+    EXPECT_EQ(cell(1, 1), 320);
+    EXPECT_EQ(izm().currentRow(), 2);
+    EXPECT_TRUE(prompts().isEmpty());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    ASSERT_EQ(logged.size(), 1) << logged.join('|').toStdString();
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("ffmpeg"))) << logged.first().toStdString();
+}
+
 TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
 {
     EXPECT_FALSE(probe().isOpen());

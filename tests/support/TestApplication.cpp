@@ -1,0 +1,7 @@
+#include "TestApplication.h"
+
+void TestApplication::ensure()
+{
+    if (!QCoreApplication::instance())
+        new TestApplication;
+}
