@@ -1,8 +1,8 @@
 // FillVvod + RunDiagnosis on generated knowledge bases of 500 and 5,000 rules against a central
 // server on loopback that this program starts and stops; prints the median time per size.
 //   engine_bench [rules ...]      (default: 500 5000)
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
@@ -121,7 +121,8 @@ void generate(CentralDatabase& kb, int rules)
 void storeReadings(DataModule& data)
 {
     Lcg rnd;
-    const char* const columns[] = {"li", "la", "le", "ll", "ld", "lh", "lj", "lb", "lf", "lc", "lk", "lg", "lupr", "lza"};
+    const char* const columns[] = {"li", "la", "le", "ll", "ld", "lh",   "lj",
+                                   "lb", "lf", "lc", "lk", "lg", "lupr", "lza"};
     for (int row = 1; row <= 5; ++row) {
         QStringList set;
         for (const char* column : columns)
@@ -206,8 +207,8 @@ int main(int argc, char** argv)
                 count.next();
                 matched = count.toInt("n");
             }
-            std::printf("rules=%d matched=%d runs=%zu median_ms=%.1f min_ms=%.1f max_ms=%.1f median_cpu_ms=%.1f\n", rules,
-                        matched, times.size(), medianMs(times), *std::min_element(times.begin(), times.end()),
+            std::printf("rules=%d matched=%d runs=%zu median_ms=%.1f min_ms=%.1f max_ms=%.1f median_cpu_ms=%.1f\n",
+                        rules, matched, times.size(), medianMs(times), *std::min_element(times.begin(), times.end()),
                         *std::max_element(times.begin(), times.end()), medianMs(cpu));
             std::fflush(stdout);
         }

@@ -1,13 +1,13 @@
 // Delay from the end of a probe stream to the reading stored in the measurement table: the
 // real serial link on a socat pty pair, the real reader and the real dataset on the embedded
 // server. The reader waits for an 800 ms pause, so the target is 800 ms plus at most 50 ms.
-#include "RecordingDialogs.h"
 #include "PtyPair.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "station/data/DataModule.h"
-#include "station/measure/readings/MeasurementModel.h"
 #include "station/measure/probe/ProbeLink.h"
 #include "station/measure/probe/ProbeReader.h"
+#include "station/measure/readings/MeasurementModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
 
 int main(int argc, char** argv)
 {

@@ -6,10 +6,7 @@
 
 namespace db {
 
-std::unique_ptr<Connection> Connection::local()
-{
-    return std::unique_ptr<Connection>(new Connection(false));
-}
+std::unique_ptr<Connection> Connection::local() { return std::unique_ptr<Connection>(new Connection(false)); }
 
 std::unique_ptr<Connection> Connection::remote(const RemoteParams& params)
 {
@@ -47,12 +44,10 @@ void Connection::connect()
     if (m_remote) {
         const QByteArray host = m_params.host.toUtf8(), user = m_params.user.toUtf8(),
                          password = m_params.password.toUtf8(), database = m_params.database.toUtf8();
-        ok = mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
-                                database.constData(), unsigned(m_params.port), nullptr,
-                                CLIENT_MULTI_RESULTS);
+        ok = mysql_real_connect(handle, host.constData(), user.constData(), password.constData(), database.constData(),
+                                unsigned(m_params.port), nullptr, CLIENT_MULTI_RESULTS);
     } else {
-        ok = mysql_real_connect(handle, nullptr, nullptr, nullptr, "data", 0, nullptr,
-                                CLIENT_MULTI_RESULTS);
+        ok = mysql_real_connect(handle, nullptr, nullptr, nullptr, "data", 0, nullptr, CLIENT_MULTI_RESULTS);
     }
     if (!ok) {
         const QString message = QString::fromUtf8(mysql_error(handle));

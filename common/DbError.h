@@ -9,7 +9,9 @@ namespace db {
 class Error : public std::runtime_error {
 public:
     Error(const QString& message, unsigned code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+    {
+    }
     QString message() const { return m_message; }
     unsigned code() const { return m_code; }
 

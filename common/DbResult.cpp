@@ -21,10 +21,7 @@ bool Result::next()
     return m_pos < rowCount();
 }
 
-bool Result::hasColumn(const QString& name) const
-{
-    return m_index.contains(name.toLower());
-}
+bool Result::hasColumn(const QString& name) const { return m_index.contains(name.toLower()); }
 
 int Result::columnIndex(const QString& name) const
 {
@@ -70,10 +67,7 @@ double Result::toDouble(const QString& name) const
 
 bool Result::isNull(int row, int column) const { return !m_rows.at(row).at(column).has_value(); }
 
-QByteArray Result::bytes(int row, int column) const
-{
-    return m_rows.at(row).at(column).value_or(QByteArray());
-}
+QByteArray Result::bytes(int row, int column) const { return m_rows.at(row).at(column).value_or(QByteArray()); }
 
 QString Result::text(int row, int column) const { return QString::fromUtf8(bytes(row, column)); }
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -35,8 +35,8 @@ public:
     // Values of the current row.
     bool isNull(const QString& name) const;
     QByteArray bytes(const QString& name) const;
-    QString text(const QString& name) const;     // decoded from UTF-8
-    int toInt(const QString& name) const;         // NULL and non-numbers give 0
+    QString text(const QString& name) const; // decoded from UTF-8
+    int toInt(const QString& name) const;    // NULL and non-numbers give 0
     qint64 toInt64(const QString& name) const;
     double toDouble(const QString& name) const;
 

@@ -74,8 +74,8 @@ QByteArray IniDocument::toBytes() const
     QString text;
     auto writeLines = [&text](const std::vector<Line>& lines) {
         for (const Line& line : lines)
-            text += (line.key.isEmpty() ? line.value : line.key + QLatin1Char('=') + line.value)
-                    + QLatin1String("\r\n");
+            text +=
+                (line.key.isEmpty() ? line.value : line.key + QLatin1Char('=') + line.value) + QLatin1String("\r\n");
     };
     writeLines(m_preamble);
     for (const Section& section : m_sections) {
@@ -146,8 +146,7 @@ void IniDocument::writeString(const QString& section, const QString& key, const 
     }
     // New keys go after the last key of the section, before trailing blank lines.
     auto pos = s->lines.end();
-    while (pos != s->lines.begin() && std::prev(pos)->key.isEmpty()
-           && std::prev(pos)->value.trimmed().isEmpty())
+    while (pos != s->lines.begin() && std::prev(pos)->key.isEmpty() && std::prev(pos)->value.trimmed().isEmpty())
         --pos;
     s->lines.insert(pos, Line{key, value});
 }

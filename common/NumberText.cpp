@@ -221,8 +221,8 @@ QString sqlDate(const QDate& date)
 {
     if (!date.isValid())
         return QString();
-    return QString::number(date.year()).rightJustified(4, QLatin1Char('0')) + QLatin1Char('.')
-        + digits2(date.month()) + QLatin1Char('.') + digits2(date.day());
+    return QString::number(date.year()).rightJustified(4, QLatin1Char('0')) + QLatin1Char('.') + digits2(date.month())
+        + QLatin1Char('.') + digits2(date.day());
 }
 
 QString fileStamp(const QDateTime& when)
@@ -235,8 +235,8 @@ QString fileStamp(const QDateTime& when)
     // midnight and, as in the date-and-time text, has no time part.
     QString text = dateText(local.date());
     if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
-        text += QLatin1Char(' ') + digits2(time.hour()) + QLatin1Char(':') + digits2(time.minute())
-            + QLatin1Char(':') + digits2(time.second());
+        text += QLatin1Char(' ') + digits2(time.hour()) + QLatin1Char(':') + digits2(time.minute()) + QLatin1Char(':')
+            + digits2(time.second());
     text.remove(QLatin1Char('.'));
     text.remove(QLatin1Char(':'));
     return text.mid(4, 4) + text.mid(2, 2) + text.mid(0, 2) + text.mid(8, 5);

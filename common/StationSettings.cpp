@@ -27,7 +27,8 @@ QString StationSettings::lang() const
 
 bool StationSettings::usbTicked() const
 {
-    return ini::readString(m_path, kOptions, QStringLiteral("usb"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+    return ini::readString(m_path, kOptions, QStringLiteral("usb"), QStringLiteral("0")).trimmed()
+        == QLatin1String("1");
 }
 
 QStringList StationSettings::languages() const

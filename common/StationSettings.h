@@ -22,7 +22,7 @@ public:
     // What a login attempt writes first, then reads back.
     void storeLogin(const QString& user, const QString& lang, bool usb) const;
     int usb() const;
-    QString version() const; // "Null" when missing
+    QString version() const;     // "Null" when missing
     int preferredServer() const; // -1 when missing
 
     // The installed release as the updater counts it: the first release "20101" when missing.

@@ -153,8 +153,9 @@ bool writeEntry(zip_t* archive, zip_uint64_t index, const QString& destination, 
         out.write(buffer, got);
     if (got < 0) {
         out.cancelWriting();
-        return fail(error, QStringLiteral("Cannot read %1: %2")
-                               .arg(entryPath(archive, index), QString::fromUtf8(zip_file_strerror(entry.get()))));
+        return fail(error,
+                    QStringLiteral("Cannot read %1: %2")
+                        .arg(entryPath(archive, index), QString::fromUtf8(zip_file_strerror(entry.get()))));
     }
     if (!out.commit())
         return fail(error, QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));

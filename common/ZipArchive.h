@@ -19,7 +19,6 @@ bool entries(const QString& archivePath, QStringList* names, QString* error);
 // whole before anything is written, and the error names the entry.
 bool extractAll(const QString& archivePath, const QString& targetFolder, QString* error);
 // Extracts one entry (by name) into targetFolder under its bare file name.
-bool extractOne(const QString& archivePath, const QString& entryName, const QString& targetFolder,
-                QString* error);
+bool extractOne(const QString& archivePath, const QString& entryName, const QString& targetFolder, QString* error);
 
 } // namespace zip

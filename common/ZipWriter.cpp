@@ -28,7 +28,7 @@ struct Entry {
     QString error;
 };
 
-constexpr quint16 kVersion = 20;        // 2.0: deflate
+constexpr quint16 kVersion = 20; // 2.0: deflate
 constexpr quint16 kMaxCompression = 0x0002;
 constexpr quint16 kUtf8Names = 0x0800;
 constexpr quint16 kDeflate = 8;
@@ -115,7 +115,8 @@ bool writeDeflated(const QString& archivePath, const QStringList& files, QString
         entries[size_t(i)].name = QFileInfo(files[i]).fileName().toUtf8();
         for (qsizetype j = 0; j < i; ++j)
             if (entries[size_t(j)].name == entries[size_t(i)].name) {
-                *error = QStringLiteral("Two files named %1 in one archive").arg(QString::fromUtf8(entries[size_t(i)].name));
+                *error =
+                    QStringLiteral("Two files named %1 in one archive").arg(QString::fromUtf8(entries[size_t(i)].name));
                 return false;
             }
     }

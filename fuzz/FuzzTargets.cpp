@@ -38,8 +38,7 @@ QByteArray bytes(const uint8_t* data, size_t size)
 
 QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 void writeFile(const QString& path, const QByteArray& content)
@@ -142,8 +141,8 @@ bool reachesHost(const QByteArray& script)
     QByteArray plain = script;
     plain.replace('\0', QByteArray());
     const QByteArray lower = plain.toLower();
-    for (const char* word : {"outfile", "dumpfile", "infile", "load_file", "directory", "global", "shutdown",
-                             "plugin", "install", "soname"})
+    for (const char* word : {"outfile", "dumpfile", "infile", "load_file", "directory", "global", "shutdown", "plugin",
+                             "install", "soname"})
         if (lower.contains(word))
             return true;
     return false;
@@ -167,7 +166,8 @@ int iniReader(const uint8_t* data, size_t size)
     const IniDocument again = IniDocument::fromBytes(doc.toBytes());
     for (const QString& section : doc.sections()) {
         for (const QString& key : doc.keys(section)) {
-            if (again.readString(section, key, QStringLiteral("\x01missing")) != doc.readString(section, key, QString()))
+            if (again.readString(section, key, QStringLiteral("\x01missing"))
+                != doc.readString(section, key, QString()))
                 fault("a key changed across save and read");
         }
     }
@@ -189,8 +189,8 @@ int zipExtract(const uint8_t* data, size_t size)
     QString error;
     zip::extractAll(archive, target, &error);
     // Nothing may land beside the target folder.
-    const QStringList beside = QDir(scratch.filePath(QStringLiteral("target"))).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList beside = QDir(scratch.filePath(QStringLiteral("target")))
+                                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     if (beside != QStringList{QStringLiteral("TD")})
         fault("an entry landed outside the target folder");
     for (QDirIterator it(target, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -223,7 +223,8 @@ int resultsFile(const uint8_t* data, size_t size)
     const IniDocument none;
     // The id lists go into "id in (...)" statements: numbers and commas only.
     static const QRegularExpression idList(QStringLiteral("^(\\d+(,\\d+)*)?$"));
-    if (!idList.match(pagerules::centreIds(results)).hasMatch() || !idList.match(pagerules::deltaIds(results)).hasMatch())
+    if (!idList.match(pagerules::centreIds(results)).hasMatch()
+        || !idList.match(pagerules::deltaIds(results)).hasMatch())
         fault("an id list that is not a list of numbers");
     results::parasiteLine(results);
     for (const QString& point : kPoints) {
@@ -239,7 +240,8 @@ int resultsFile(const uint8_t* data, size_t size)
             results::number(results, section, key);
             pagerules::birthdayKey(value);
             try {
-                const QString comparison = pagerules::comparisonKey(none, results, kPoints[read % kPoints.size()], value);
+                const QString comparison =
+                    pagerules::comparisonKey(none, results, kPoints[read % kPoints.size()], value);
                 if (!comparison.startsWith(value.left(4)) && !comparison.startsWith(QLatin1String("slex6")))
                     fault("a comparison key of another prefix");
             } catch (const PageError&) {

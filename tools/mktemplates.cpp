@@ -55,7 +55,8 @@ void drawHeader(QPainter& p, const Report& r, const QString& title, const QStrin
     p.setFont(font(17));
     p.drawText(QRect(kMargin, px(60), r.width - 2 * kMargin, px(30)), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     p.setFont(font(14, true));
-    p.drawText(QRect(kMargin, px(14), r.width - 2 * kMargin, px(30)), Qt::AlignRight | Qt::AlignVCenter, r.organisation);
+    p.drawText(QRect(kMargin, px(14), r.width - 2 * kMargin, px(30)), Qt::AlignRight | Qt::AlignVCenter,
+               r.organisation);
 }
 
 void drawFooter(QPainter& p, const Report& r, const QColor& accent)
@@ -68,7 +69,8 @@ void drawFooter(QPainter& p, const Report& r, const QColor& accent)
     p.drawText(QRect(kMargin, y + 8, r.width - 2 * kMargin, 24), Qt::AlignLeft | Qt::AlignVCenter, r.footer);
 }
 
-void drawTableHeads(QPainter& p, const Report& r, const QStringList& heads, const QStringList& cols, const QColor& accent)
+void drawTableHeads(QPainter& p, const Report& r, const QStringList& heads, const QStringList& cols,
+                    const QColor& accent)
 {
     const int y = px(120);
     p.fillRect(kMargin - 20, y, r.width - 2 * (kMargin - 20), px(26), tint(accent, 0.18));
@@ -178,17 +180,22 @@ int main(int argc, char** argv)
     gScale = 1;
     const QColor accent(47, 111, 159);
     ok = ok && write(stamp(report), QStringLiteral("pech"));
-    ok = ok && write(scaleTable(1100, {QStringLiteral("Шкала веса нарушения"), QStringLiteral("до 10% — норма"),
-                                       QStringLiteral("10–50% — умеренное"), QStringLiteral("более 50% — выраженное")},
-                                accent),
-                     QStringLiteral("lex2tab1"));
-    ok = ok && write(scaleTable(540, {QStringLiteral("Шкала нагрузки"), QStringLiteral("норма"), QStringLiteral("умеренная"),
-                                      QStringLiteral("высокая")},
-                                accent),
-                     QStringLiteral("lex2tab2"));
+    ok = ok
+        && write(scaleTable(1100,
+                            {QStringLiteral("Шкала веса нарушения"), QStringLiteral("до 10% — норма"),
+                             QStringLiteral("10–50% — умеренное"), QStringLiteral("более 50% — выраженное")},
+                            accent),
+                 QStringLiteral("lex2tab1"));
+    ok = ok
+        && write(scaleTable(540,
+                            {QStringLiteral("Шкала нагрузки"), QStringLiteral("норма"), QStringLiteral("умеренная"),
+                             QStringLiteral("высокая")},
+                            accent),
+                 QStringLiteral("lex2tab2"));
     QString error;
     if (!ok || !zip::create(QString::fromLocal8Bit(argv[2]), files, &error)) {
-        std::fprintf(stderr, "mktemplates: %s\n", qPrintable(error.isEmpty() ? QStringLiteral("cannot draw the pictures") : error));
+        std::fprintf(stderr, "mktemplates: %s\n",
+                     qPrintable(error.isEmpty() ? QStringLiteral("cannot draw the pictures") : error));
         return 1;
     }
     return 0;

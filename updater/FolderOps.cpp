@@ -14,8 +14,8 @@ namespace folderops {
 QString deleteFolder(const QString& folder, bool removeSelf, const QString& fileErrorText)
 {
     QString error;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString path = folder + QLatin1Char('/') + entry.fileName();
         if (entry.isDir() && !entry.isSymLink()) {

@@ -105,8 +105,7 @@ int idleCallback(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return 0;
 }
 
-void setCommonOptions(CURL* curl, const QByteArray& user, const QByteArray& password,
-                      const FtpProgress& progress)
+void setCommonOptions(CURL* curl, const QByteArray& user, const QByteArray& password, const FtpProgress& progress)
 {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "tavrix");
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
@@ -136,13 +135,10 @@ QString listFolder(CURL* curl, const FtpRequest& r, QByteArray* listing)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectListing);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, listing);
     switch (curl_easy_perform(curl)) {
-    case CURLE_OK:
-        return QString();
+    case CURLE_OK: return QString();
     case CURLE_REMOTE_ACCESS_DENIED:
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-        return QStringLiteral("Cannot set directory to %1.").arg(r.remoteFolder);
-    default:
-        return hostUnavailable(r);
+    case CURLE_REMOTE_FILE_NOT_FOUND: return QStringLiteral("Cannot set directory to %1.").arg(r.remoteFolder);
+    default: return hostUnavailable(r);
     }
 }
 
@@ -167,8 +163,9 @@ int progressPercent(qint64 received, qint64 size)
 
 QString progressLine(qint64 received, qint64 size)
 {
-    return QStringLiteral("%1 of %2 / %3 %").arg(numtext::formatSize(received), numtext::formatSize(size),
-                                                 QString::number(progressPercent(received, size)));
+    return QStringLiteral("%1 of %2 / %3 %")
+        .arg(numtext::formatSize(received), numtext::formatSize(size),
+             QString::number(progressPercent(received, size)));
 }
 
 QString ftpDownload(const FtpRequest& request, const FtpProgress& progress)

@@ -10,7 +10,7 @@ class UpdaterView;
 // One row of the server list, deciphered.
 struct ServerRow {
     db::RemoteParams database;
-    QString site;         // address whose web server is checked
+    QString site; // address whose web server is checked
     QString ftpHost;
     QString ftpUser;
     QString ftpPassword;

@@ -70,8 +70,7 @@ UpdateChain::Outcome UpdateChain::runChain()
     m_local->connect();
     const Source source = packageSource();
     Outcome outcome = Outcome::StayOpen;
-    while (pass(source, &outcome)) {
-    }
+    while (pass(source, &outcome)) {}
     return outcome;
 }
 

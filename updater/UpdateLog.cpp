@@ -3,10 +3,7 @@
 #include "common/Clock.h"
 #include "common/IniDocument.h"
 
-QString UpdateLog::stamp()
-{
-    return Clock::current().now().toString(QStringLiteral("dd.MM.yyyy H:mm:ss")).trimmed();
-}
+QString UpdateLog::stamp() { return Clock::current().now().toString(QStringLiteral("dd.MM.yyyy H:mm:ss")).trimmed(); }
 
 bool UpdateLog::write(const QString& prefix, const QString& message) const
 {

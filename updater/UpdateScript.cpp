@@ -44,7 +44,8 @@ IniDocument loadScript(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return IniDocument();
     const QByteArray bytes = file.readAll();
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const bool marked =
+        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     if (marked || QByteArrayView(bytes).isValidUtf8())
         return IniDocument::fromBytes(bytes);
     return IniDocument::fromBytes(codepage::fromCp1251(bytes).toUtf8());
@@ -63,8 +64,7 @@ QString sqlFileText(const QByteArray& bytes)
     return codepage::fromCp1251(bytes);
 }
 
-UpdateScript::UpdateScript(QString programFolder, db::Connection& local, const UpdaterTexts& texts,
-                           UpdaterView& view)
+UpdateScript::UpdateScript(QString programFolder, db::Connection& local, const UpdaterTexts& texts, UpdaterView& view)
     : m_folder(QDir::cleanPath(programFolder)), m_upd(m_folder + QStringLiteral("/upd")), m_local(local),
       m_texts(texts), m_view(view), m_log(m_folder + QStringLiteral("/Jupdate.ini"))
 {
@@ -241,10 +241,7 @@ void UpdateScript::copyFile()
     }
 }
 
-void UpdateScript::reconnect()
-{
-    m_local.connect();
-}
+void UpdateScript::reconnect() { m_local.connect(); }
 
 void UpdateScript::execSql()
 {

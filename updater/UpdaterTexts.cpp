@@ -2,7 +2,6 @@
 
 #include "common/StationSettings.h"
 
-
 UpdaterSettings UpdaterSettings::read(const QString& programFolder)
 {
     UpdaterSettings s;

@@ -5,9 +5,9 @@
 #include "TestFolder.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
+#include "station/patients/PatientRegister.h"
 #include "station/patients/ui/PatientGrid.h"
 #include "station/patients/ui/PatientListPage.h"
-#include "station/patients/PatientRegister.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,7 +73,9 @@ void fill(db::Connection& local)
     insertRows(local, QStringLiteral("insert into dan (id_pos, id_pac, data_pr) values "), kLongHistory, [](int i) {
         return QStringLiteral("(1, %1, '%2')")
             .arg(kLongHistoryPatient)
-            .arg(QDateTime(QDate(2010, 1, 1), QTime(0, 0)).addSecs(600LL * i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            .arg(QDateTime(QDate(2010, 1, 1), QTime(0, 0))
+                     .addSecs(600LL * i)
+                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     });
 }
 
@@ -81,7 +83,8 @@ void touchRows(const PatientTable& list, int first, int count)
 {
     for (int row = first; row < std::min(first + count, list.rowCount()); ++row)
         for (int column = 0; column < PatientTable::ColumnCount; ++column)
-            benchmark::DoNotOptimize(list.data(list.index(row, column), column == 0 ? Qt::CheckStateRole : Qt::DisplayRole));
+            benchmark::DoNotOptimize(
+                list.data(list.index(row, column), column == 0 ? Qt::CheckStateRole : Qt::DisplayRole));
 }
 
 void BM_OpenRegister(benchmark::State& state)
@@ -156,8 +159,8 @@ void BM_IncrementalSearch(benchmark::State& state)
 {
     PatientTable& list = practice->reg->patients();
     for (auto _ : state)
-        benchmark::DoNotOptimize(list.find(PatientTable::Fio, QStringLiteral("Кузнецова Пациент 9999"), 0,
-                                           PatientTable::Match::Prefix));
+        benchmark::DoNotOptimize(
+            list.find(PatientTable::Fio, QStringLiteral("Кузнецова Пациент 9999"), 0, PatientTable::Match::Prefix));
 }
 BENCHMARK(BM_IncrementalSearch)->Unit(benchmark::kMillisecond);
 

@@ -8,15 +8,14 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: zentor-cli [--folder DIR] COMMAND ...\n"
-    "  servers set --id N --host H --port P --user U --password PW --database DB --site HOST\n"
-    "              [--ftp-host H --ftp-user U --ftp-password PW --ftp-folder PATH] [--current]\n"
-    "  servers list\n"
-    "  run --login NAME --password PW [--lang CODE] [--usb]\n"
-    "      (--patient ID | --new-patient NAME --birth dd.MM.yyyy --sex 1|0)\n"
-    "      --readings FILE --organs G,U,O,P --company ID --kind 1|2\n"
-    "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n";
+const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
+                      "  servers set --id N --host H --port P --user U --password PW --database DB --site HOST\n"
+                      "              [--ftp-host H --ftp-user U --ftp-password PW --ftp-folder PATH] [--current]\n"
+                      "  servers list\n"
+                      "  run --login NAME --password PW [--lang CODE] [--usb]\n"
+                      "      (--patient ID | --new-patient NAME --birth dd.MM.yyyy --sex 1|0)\n"
+                      "      --readings FILE --organs G,U,O,P --company ID --kind 1|2\n"
+                      "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n";
 
 // Errors of the command line tool land on standard error; boxes have nobody to answer them.
 class StreamDialogs : public Dialogs {

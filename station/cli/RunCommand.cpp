@@ -5,9 +5,9 @@
 #include "common/IniDocument.h"
 #include "station/cli/CommandArgs.h"
 #include "station/data/DataModule.h"
-#include "station/measure/run/DiagnosisRun.h"
 #include "station/measure/readings/EarlierResults.h"
 #include "station/measure/readings/MeasurementTable.h"
+#include "station/measure/run/DiagnosisRun.h"
 #include "station/measure/run/RunInput.h"
 #include "station/measure/run/RunStages.h"
 #include "station/patients/PatientRegister.h"
@@ -49,22 +49,20 @@ MeasurementTable::Grid readReadings(const QString& path)
         if (!line.trimmed().isEmpty())
             rows << line.trimmed();
     if (rows.size() != MeasurementTable::kRows)
-        throw RunFailure(QStringLiteral("the readings file needs 5 lines of 14 numbers, it has %1 lines")
-                             .arg(rows.size()));
+        throw RunFailure(
+            QStringLiteral("the readings file needs 5 lines of 14 numbers, it has %1 lines").arg(rows.size()));
     MeasurementTable::Grid grid{};
     for (int r = 0; r < MeasurementTable::kRows; ++r) {
         const QStringList values = rows[r].split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
         if (values.size() != MeasurementTable::kPoints)
-            throw RunFailure(QStringLiteral("line %1 of the readings file holds %2 numbers, not 14")
-                                 .arg(r + 1)
-                                 .arg(values.size()));
+            throw RunFailure(
+                QStringLiteral("line %1 of the readings file holds %2 numbers, not 14").arg(r + 1).arg(values.size()));
         for (int p = 0; p < MeasurementTable::kPoints; ++p) {
             bool ok = false;
             const double value = values[p].toDouble(&ok);
             if (!ok || value < 0)
-                throw RunFailure(QStringLiteral("line %1 of the readings file: '%2' is not a reading")
-                                     .arg(r + 1)
-                                     .arg(values[p]));
+                throw RunFailure(
+                    QStringLiteral("line %1 of the readings file: '%2' is not a reading").arg(r + 1).arg(values[p]));
             grid[r][p] = value;
         }
     }
@@ -233,8 +231,8 @@ int runLoggedIn(DataModule& data, const CommandArgs& args, int kind, const std::
 int runRunCommand(DataModule& data, const QStringList& argList, QTextStream& out, QTextStream& err)
 {
     const CommandArgs args(argList,
-                           {"login", "password", "lang", "patient", "new-patient", "birth", "sex", "readings",
-                            "organs", "company", "kind", "complaints", "earlier"},
+                           {"login", "password", "lang", "patient", "new-patient", "birth", "sex", "readings", "organs",
+                            "company", "kind", "complaints", "earlier"},
                            {"usb", "recommendations", "timing"});
     const int kind = args.integer("kind");
     if (kind != 1 && kind != 2)

@@ -15,11 +15,11 @@ int setServer(DataModule& data, const CommandArgs& args, QTextStream& out)
     data.openLocal();
     data.local().execute(
         QStringLiteral("replace into servlist (id, name, par1, par2, par3, par4, host, f1, f2, f3) values (")
-        + sql::number(qint64(id)) + "," + enciphered(args.required("host")) + ","
-        + enciphered(args.required("user")) + "," + enciphered(args.required("password")) + ","
-        + enciphered(QString::number(port)) + "," + enciphered(args.required("database")) + ","
-        + enciphered(args.required("site")) + "," + enciphered(args.value("ftp-host")) + ","
-        + enciphered(args.value("ftp-user")) + "," + enciphered(args.value("ftp-password")) + ")");
+        + sql::number(qint64(id)) + "," + enciphered(args.required("host")) + "," + enciphered(args.required("user"))
+        + "," + enciphered(args.required("password")) + "," + enciphered(QString::number(port)) + ","
+        + enciphered(args.required("database")) + "," + enciphered(args.required("site")) + ","
+        + enciphered(args.value("ftp-host")) + "," + enciphered(args.value("ftp-user")) + ","
+        + enciphered(args.value("ftp-password")) + ")");
     if (args.has("ftp-folder"))
         data.local().execute(QStringLiteral("update servlist set par5=") + enciphered(args.value("ftp-folder"))
                              + " where id=" + sql::number(qint64(id)));

@@ -20,10 +20,7 @@ void DataModule::openLocal()
     m_local->connect();
 }
 
-void DataModule::connectCentral()
-{
-    m_central->connect();
-}
+void DataModule::connectCentral() { m_central->connect(); }
 
 void DataModule::runOperatorQuery()
 {
@@ -39,8 +36,8 @@ bool DataModule::reconnectCentral()
         return true;
     } catch (const db::Error& e) {
         m_lastCentralError = e.message();
-        m_dialogs->error(m_session.u(38) + QStringLiteral("\r\n") + m_session.u(39)
-                         + QStringLiteral("\r\n") + m_session.u(40));
+        m_dialogs->error(m_session.u(38) + QStringLiteral("\r\n") + m_session.u(39) + QStringLiteral("\r\n")
+                         + m_session.u(40));
         return false;
     }
 }

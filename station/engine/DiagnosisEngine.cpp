@@ -46,10 +46,7 @@ void DiagnosisEngine::put(const QString& section, const QString& key, const QStr
     m_results.writeString(section, key, value);
 }
 
-QString DiagnosisEngine::columnName(const QString& text)
-{
-    return sql::isIdentifier(text) ? text : QString();
-}
+QString DiagnosisEngine::columnName(const QString& text) { return sql::isIdentifier(text) ? text : QString(); }
 
 QString DiagnosisEngine::numberText(double value)
 {
@@ -164,12 +161,14 @@ std::array<const char*, 5> DiagnosisEngine::rowOffsets(int age)
 
 int DiagnosisEngine::saveDan()
 {
-    db::Result measure = query(m_in.usb == 1 ? QStringLiteral("select * from izmerusb") : QStringLiteral("select * from izmer"));
+    db::Result measure =
+        query(m_in.usb == 1 ? QStringLiteral("select * from izmerusb") : QStringLiteral("select * from izmer"));
     QStringList lines;
-    lines << QStringLiteral(
-        "insert into dan(id_pos,id_pac,data_pr, galoba, vid_diag,kat_diag,or1,or2,or3,or4,I1,A1,E1,L1,D1,H1,J1,B1,F1,C1,K1,G1,UPR1,ZA1,I2,A2,E2,L2,D2,H2,J2,B2,F2,C2,K2,G2,UPR2,ZA2,");
-    lines << QStringLiteral(
-        "I3,A3,E3,L3,D3,H3,J3,B3,F3,C3,K3,G3,UPR3,ZA3,I4,A4,E4,L4,D4,H4,J4,B4,F4,C4,K4,G4,UPR4,ZA4,I5,A5,E5,L5,D5,H5,J5,B5,F5,C5,K5,G5,UPR5,ZA5,prim)");
+    lines << QStringLiteral("insert into dan(id_pos,id_pac,data_pr, galoba, "
+                            "vid_diag,kat_diag,or1,or2,or3,or4,I1,A1,E1,L1,D1,H1,J1,B1,F1,C1,K1,G1,UPR1,ZA1,I2,A2,E2,"
+                            "L2,D2,H2,J2,B2,F2,C2,K2,G2,UPR2,ZA2,");
+    lines << QStringLiteral("I3,A3,E3,L3,D3,H3,J3,B3,F3,C3,K3,G3,UPR3,ZA3,I4,A4,E4,L4,D4,H4,J4,B4,F4,C4,K4,G4,UPR4,ZA4,"
+                            "I5,A5,E5,L5,D5,H5,J5,B5,F5,C5,K5,G5,UPR5,ZA5,prim)");
     lines << QStringLiteral(" values (") + QString::number(m_data.operatorId) + QStringLiteral(", ");
     lines << QString::number(m_in.patient.id) + QLatin1Char(',');
     lines << QStringLiteral("now(),");

@@ -35,7 +35,9 @@ std::optional<double> DiagnosisEngine::organs(double sred)
         const int id = systems.toInt(QStringLiteral("id"));
         const double proc = systems.toDouble(QStringLiteral("proc"));
         const QString procText = systems.isNull(QStringLiteral("proc")) ? QString() : numberText(proc);
-        QString tail = systems.toDouble(QStringLiteral("kf")) == 0 ? QString() : d(23) + QLatin1Char(' ') + procText + QLatin1Char('%');
+        QString tail = systems.toDouble(QStringLiteral("kf")) == 0
+            ? QString()
+            : d(23) + QLatin1Char(' ') + procText + QLatin1Char('%');
         QString state = systems.text(QStringLiteral("name2"));
         const bool gallBladder = m_in.organs[0] == 1 && id == kGallBladderSystem;
         const bool genital = m_in.organs[1] == 1 && m_in.organs[2] == 1 && id == kGenitalSystem;
@@ -45,7 +47,8 @@ std::optional<double> DiagnosisEngine::organs(double sred)
         }
         if (id == kProcSystem)
             system14 = proc;
-        put(section, QStringLiteral("st%1").arg(z), systems.text(QStringLiteral("name")) + state + QLatin1Char(' ') + tail);
+        put(section, QStringLiteral("st%1").arg(z),
+            systems.text(QStringLiteral("name")) + state + QLatin1Char(' ') + tail);
     }
 
     db::Result j = query(
@@ -60,8 +63,8 @@ std::optional<double> DiagnosisEngine::organs(double sred)
     const bool undefined = j.isNull(QStringLiteral("KF"));
     const QString state = undefined ? neutral : j.text(QStringLiteral("name2"));
     const QString tail = !undefined && j.toInt(QStringLiteral("KF")) != 0
-                             ? QLatin1Char(' ') + d(23) + QLatin1Char(' ') + numberText(j.toDouble(QStringLiteral("VAL"))) + QLatin1Char('%')
-                             : QString();
+        ? QLatin1Char(' ') + d(23) + QLatin1Char(' ') + numberText(j.toDouble(QStringLiteral("VAL"))) + QLatin1Char('%')
+        : QString();
     put(section, QStringLiteral("st%1").arg(z), d(24) + QLatin1Char(' ') + state + tail);
     return system14;
 }
@@ -71,7 +74,8 @@ void DiagnosisEngine::recovery()
     db::Result groups = query(QStringLiteral(
         "select * from ( SELECT  ngrup,name_gru, max(vall4) as max_gr, sum(vall2) as sum_gr, max(vall2) as ord\n"
         " from temp_d  Group by ngrup, name_gru ) a Order by ord desc"));
-    db::Result spread = query(QStringLiteral("SELECT avg(vall4) AS VAL, max(vall4) as vmax,min(vall4) as vmin from temp_d"));
+    db::Result spread =
+        query(QStringLiteral("SELECT avg(vall4) AS VAL, max(vall4) as vmax,min(vall4) as vmin from temp_d"));
     spread.next();
     const double t = (spread.toDouble(QStringLiteral("vmax")) - spread.toDouble(QStringLiteral("vmin"))) / 3;
     double total = 0;
@@ -82,8 +86,11 @@ void DiagnosisEngine::recovery()
         const int ngrup = groups.toInt(QStringLiteral("ngrup"));
         if (ngrup == 3 || ngrup == 10)
             continue;
-        const QString grade = maxGr <= t ? QStringLiteral(" 3 ") : maxGr <= 2 * t ? QStringLiteral(" 2 ") : QStringLiteral(" 1 ");
-        put(QStringLiteral("r_vost"), QStringLiteral("v%1").arg(y), d(38) + grade + d(39) + QLatin1Char(' ') + groups.text(QStringLiteral("name_gru")));
+        const QString grade = maxGr <= t ? QStringLiteral(" 3 ")
+            : maxGr <= 2 * t             ? QStringLiteral(" 2 ")
+                                         : QStringLiteral(" 1 ");
+        put(QStringLiteral("r_vost"), QStringLiteral("v%1").arg(y),
+            d(38) + grade + d(39) + QLatin1Char(' ') + groups.text(QStringLiteral("name_gru")));
         ++y;
     }
     put(QStringLiteral("r_vost"), QStringLiteral("kol"), QString::number(y));

@@ -28,13 +28,12 @@ double DiagnosisEngine::profile()
 
 void DiagnosisEngine::dominantPhase()
 {
-    db::Result sums = query(QStringLiteral(
-        "select sum(case when nom in (1,2,3) then vall2 else 0 end) as val2,\n"
-        "sum(case when nom in (2,3,4) then vall2 else 0 end) as val3,\n"
-        "sum(case when nom in (3,4,5) then vall2 else 0 end) as val4,\n"
-        "sum(case when nom in (4,5,1) then vall2 else 0 end) as val5,\n"
-        "sum(case when nom in (5,1,2) then vall2 else 0 end) as val1\n"
-        "from vvod where id<71"));
+    db::Result sums = query(QStringLiteral("select sum(case when nom in (1,2,3) then vall2 else 0 end) as val2,\n"
+                                           "sum(case when nom in (2,3,4) then vall2 else 0 end) as val3,\n"
+                                           "sum(case when nom in (3,4,5) then vall2 else 0 end) as val4,\n"
+                                           "sum(case when nom in (4,5,1) then vall2 else 0 end) as val5,\n"
+                                           "sum(case when nom in (5,1,2) then vall2 else 0 end) as val1\n"
+                                           "from vvod where id<71"));
     sums.next();
     qint64 best = numtext::toCurrency(sums.toDouble(QStringLiteral("val1")));
     int winner = 1;
@@ -50,7 +49,8 @@ void DiagnosisEngine::dominantPhase()
 
 double DiagnosisEngine::smoothing()
 {
-    const QString m = numtext::fourDecimal(scalar(QStringLiteral("select avg(vall2) as sr1 From vvod Where id<71")).value_or(0));
+    const QString m =
+        numtext::fourDecimal(scalar(QStringLiteral("select avg(vall2) as sr1 From vvod Where id<71")).value_or(0));
     if (m_in.usb != 0) {
         exec(QStringLiteral("update vvod set vall_avg=vall2  Where id<71"));
         exec(QStringLiteral("update vvod set vall_avg2=vall_avg Where id<71"));
@@ -58,8 +58,8 @@ double DiagnosisEngine::smoothing()
         exec(QStringLiteral("update vvod set vall_avg=(vall2+") + m + QStringLiteral(")/2  Where id<71"));
         exec(QStringLiteral("update vvod set vall_avg2=(vall_avg+") + m + QStringLiteral(")/2  Where id<71"));
     }
-    return numtext::fromCurrency(numtext::toCurrency(
-        scalar(QStringLiteral("select avg(vall_avg2) as sr1 From vvod Where id<71")).value_or(0)));
+    return numtext::fromCurrency(
+        numtext::toCurrency(scalar(QStringLiteral("select avg(vall_avg2) as sr1 From vvod Where id<71")).value_or(0)));
 }
 
 void DiagnosisEngine::readingExport(double sred)
@@ -78,7 +78,8 @@ void DiagnosisEngine::readingExport(double sred)
                 put(izm, points::codes()[p] + QString::number(q), numberText(raw.toDouble(points::columns()[p])));
         }
     }
-    db::Result organs = query(QStringLiteral("select id,name,nom,vall,vall_avg2 from vvod where id>70 and id<75 order by id"));
+    db::Result organs =
+        query(QStringLiteral("select id,name,nom,vall,vall_avg2 from vvod where id>70 and id<75 order by id"));
     for (int q = 1; organs.next() && q <= 4; ++q)
         put(izm, QStringLiteral("org%1").arg(q), numberText(organs.toDouble(QStringLiteral("vall"))));
     put(QStringLiteral("osn"), QStringLiteral("sred"), numtext::fourDecimal(sred));
@@ -89,7 +90,8 @@ void DiagnosisEngine::header()
     const QString osn = QStringLiteral("osn");
     db::Result now = central(QStringLiteral("select now() as dat"));
     now.next();
-    const QDate date = QDateTime::fromString(now.text(QStringLiteral("dat")).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
+    const QDate date =
+        QDateTime::fromString(now.text(QStringLiteral("dat")).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
     put(osn, QStringLiteral("dat"), numtext::dateText(date));
     put(osn, QStringLiteral("dat2"), numtext::dateText(date.addDays(365)));
     put(osn, QStringLiteral("fio"), m_in.patient.fio);
@@ -119,12 +121,16 @@ void DiagnosisEngine::ranks()
 // Indicators that need no knowledge base: ZA marker, protection stage, extremes, row balance.
 double DiagnosisEngine::indicators()
 {
-    const double a = scalar(QStringLiteral("select avg(v.vall) as vall from vvod v  where id in (66,67,68,69)")).value_or(0);
-    const double b = scalar(QStringLiteral("select max(v.vall) as vall from vvod v  where id in (66,67,68,69)")).value_or(0);
+    const double a =
+        scalar(QStringLiteral("select avg(v.vall) as vall from vvod v  where id in (66,67,68,69)")).value_or(0);
+    const double b =
+        scalar(QStringLiteral("select max(v.vall) as vall from vvod v  where id in (66,67,68,69)")).value_or(0);
     const double c = scalar(QStringLiteral("select max(v.vall) as vall from vvod v  where id in (70)")).value_or(0);
     const double klMut = b < c ? c : a;
-    put(QStringLiteral("Gr_onko"), QStringLiteral("st1"), numtext::scientific(numtext::roundHalfEven(0.85 * b / 25, 2)));
-    put(QStringLiteral("Gr_onko"), QStringLiteral("st2"), numtext::scientific(numtext::roundHalfEven(0.85 * klMut / 25, 2)));
+    put(QStringLiteral("Gr_onko"), QStringLiteral("st1"),
+        numtext::scientific(numtext::roundHalfEven(0.85 * b / 25, 2)));
+    put(QStringLiteral("Gr_onko"), QStringLiteral("st2"),
+        numtext::scientific(numtext::roundHalfEven(0.85 * klMut / 25, 2)));
     const double onko = klMut > b ? 1.0 : 0.0;
     const QString ra = QStringLiteral("ra");
     put(ra, QStringLiteral("onko"), numtext::fixed(onko, 4, 1));
@@ -133,15 +139,20 @@ double DiagnosisEngine::indicators()
     if (onko != 0) {
         m_out.stZashl = 7;
     } else {
-        db::Result top = query(QStringLiteral(
-            "select id,nom,vall2 from vvod where id<71 and vall=(select max(vall) as mm from vvod where id<71 and m_nom=1) and m_nom=1 Order by nom desc"));
+        db::Result top = query(QStringLiteral("select id,nom,vall2 from vvod where id<71 and vall=(select max(vall) as "
+                                              "mm from vvod where id<71 and m_nom=1) and m_nom=1 Order by nom desc"));
         m_out.stZashl = top.next() ? top.toInt(QStringLiteral("nom")) + 1 : 0;
     }
-    put(ra, QStringLiteral("st_zashl"), d(35) + QLatin1Char(' ') + QString::number(m_out.stZashl) + QLatin1Char(' ') + d(36));
+    put(ra, QStringLiteral("st_zashl"),
+        d(35) + QLatin1Char(' ') + QString::number(m_out.stZashl) + QLatin1Char(' ') + d(36));
     put(ra, QStringLiteral("st_zashln"), QString::number(m_out.stZashl));
 
-    put(ra, QStringLiteral("min_d"), numtext::fixed(scalar(QStringLiteral("select min(v.vall) as vall from vvod v  where id<71")).value_or(0), 4, 3));
-    put(ra, QStringLiteral("max_d"), numtext::fixed(scalar(QStringLiteral("select max(v.vall) as vall from vvod v  where id<71")).value_or(0), 4, 3));
+    put(ra, QStringLiteral("min_d"),
+        numtext::fixed(scalar(QStringLiteral("select min(v.vall) as vall from vvod v  where id<71")).value_or(0), 4,
+                       3));
+    put(ra, QStringLiteral("max_d"),
+        numtext::fixed(scalar(QStringLiteral("select max(v.vall) as vall from vvod v  where id<71")).value_or(0), 4,
+                       3));
     earlyLateRows();
     firstRowSpread();
     return onko;
@@ -149,12 +160,16 @@ double DiagnosisEngine::indicators()
 
 void DiagnosisEngine::earlyLateRows()
 {
-    const double t12 = scalar(QStringLiteral(
-        "select sum(a.vet_tep) as vall from ( SELECT name, max(vall) as vet_tep FROM vvod where id<71 and nom in (1,2) group by name) a")).value_or(0);
-    const double t45 = scalar(QStringLiteral(
-        "select sum(a.vet_tep) as vall from ( SELECT name, max(vall) as vet_tep FROM vvod where id<71 and nom in (4,5) group by name) a")).value_or(0);
-    db::Result rows = query(QStringLiteral(
-        "SELECT Sum(case when nom=2 then vall else 0 end) AS tep1,  Sum(case when nom=3 then vall else 0 end) AS tep2, Sum(case when nom=4 then vall else 0 end) AS tep3,Sum(case when nom=5 then vall else 0 end) AS tep4 FROM vvod WHERE (vvod.id<71)"));
+    const double t12 = scalar(QStringLiteral("select sum(a.vet_tep) as vall from ( SELECT name, max(vall) as vet_tep "
+                                             "FROM vvod where id<71 and nom in (1,2) group by name) a"))
+                           .value_or(0);
+    const double t45 = scalar(QStringLiteral("select sum(a.vet_tep) as vall from ( SELECT name, max(vall) as vet_tep "
+                                             "FROM vvod where id<71 and nom in (4,5) group by name) a"))
+                           .value_or(0);
+    db::Result rows =
+        query(QStringLiteral("SELECT Sum(case when nom=2 then vall else 0 end) AS tep1,  Sum(case when nom=3 then vall "
+                             "else 0 end) AS tep2, Sum(case when nom=4 then vall else 0 end) AS tep3,Sum(case when "
+                             "nom=5 then vall else 0 end) AS tep4 FROM vvod WHERE (vvod.id<71)"));
     rows.next();
     // With every reading of rows 1, 2, 4 and 5 at zero both shares are taken as 0: the late rows
     // are named, as for any balance that does not favour the early ones.
@@ -178,10 +193,17 @@ void DiagnosisEngine::earlyLateRows()
 
 void DiagnosisEngine::firstRowSpread()
 {
-    const double t1 = scalar(QStringLiteral("SELECT avg(vall) AS t1 FROM vvod WHERE (vvod.id<71) and nom=1")).value_or(0);
+    const double t1 =
+        scalar(QStringLiteral("SELECT avg(vall) AS t1 FROM vvod WHERE (vvod.id<71) and nom=1")).value_or(0);
     const int n = int(scalar(QStringLiteral("SELECT sum(case when vall>") + numtext::fourDecimal(t1)
-                             + QStringLiteral(" then 1 else 0 end) AS t1 FROM vvod WHERE (vvod.id<71) and nom=1")).value_or(0));
+                             + QStringLiteral(" then 1 else 0 end) AS t1 FROM vvod WHERE (vvod.id<71) and nom=1"))
+                          .value_or(0));
     if (n >= 1)
-        put(QStringLiteral("Ob_disb"), QStringLiteral("st1"), d(n <= 3 ? 7 : n <= 6 ? 8 : n <= 9 ? 9 : 10) + QLatin1Char(' '));
+        put(QStringLiteral("Ob_disb"), QStringLiteral("st1"),
+            d(n <= 3       ? 7
+                  : n <= 6 ? 8
+                  : n <= 9 ? 9
+                           : 10)
+                + QLatin1Char(' '));
     put(QStringLiteral("Ob_disb"), QStringLiteral("st2"), numtext::fourDecimal(n / 12.0));
 }

@@ -26,13 +26,14 @@ double DiagnosisEngine::spine()
     double spineMax = 0;
     for (int y = 1; segments.next(); ++y) {
         db::Result r = query(
-            QStringLiteral("SELECT Max(vall4) AS m1,\n")
-            + QStringLiteral("case when Max(vall4)<") + C(h) + QStringLiteral(" then 1 else case when Max(vall4)<=") + C(t)
+            QStringLiteral("SELECT Max(vall4) AS m1,\n") + QStringLiteral("case when Max(vall4)<") + C(h)
+            + QStringLiteral(" then 1 else case when Max(vall4)<=") + C(t)
             + QStringLiteral(" then 2 else case when Max(vall4)>") + C(t) + QStringLiteral(" then case when ")
             + QString::number(m_out.age) + QStringLiteral("<17 then 3 else 4 end end end end AS name,\n")
-            + QStringLiteral("case when Max(vall4)<") + C(h) + QStringLiteral(" then 1 else case when Max(vall4)<") + C(t)
-            + QStringLiteral(" then 2 else case when Max(vall4)>=") + C(t) + QStringLiteral(" then 3 end end end as name2\n")
-            + QStringLiteral("FROM temp_d WHERE id In (") + sql::idList(segments.text(QStringLiteral("id_d"))) + QLatin1Char(')'));
+            + QStringLiteral("case when Max(vall4)<") + C(h) + QStringLiteral(" then 1 else case when Max(vall4)<")
+            + C(t) + QStringLiteral(" then 2 else case when Max(vall4)>=") + C(t)
+            + QStringLiteral(" then 3 end end end as name2\n") + QStringLiteral("FROM temp_d WHERE id In (")
+            + sql::idList(segments.text(QStringLiteral("id_d"))) + QLatin1Char(')'));
         r.next();
         const double m1 = r.toDouble(QStringLiteral("m1"));
         if (m1 > spineMax)
@@ -73,7 +74,9 @@ void DiagnosisEngine::minerals()
     const auto largest = [this](const QString& list) {
         if (list.isEmpty())
             return 0.0;
-        return scalar(QStringLiteral("SELECT max(vall) as max FROM temp_d \nWhere id in (") + sql::idList(list) + QLatin1Char(')')).value_or(0);
+        return scalar(QStringLiteral("SELECT max(vall) as max FROM temp_d \nWhere id in (") + sql::idList(list)
+                      + QLatin1Char(')'))
+            .value_or(0);
     };
     for (int y = 1; minerals.next(); ++y) {
         const double hi = largest(minerals.text(QStringLiteral("max")));
@@ -81,12 +84,15 @@ void DiagnosisEngine::minerals()
         const bool upper = hi > lo;
         QStringList lines;
         lines << QStringLiteral("insert Into mineral (id,name_kol,pitanie,opisanie,val1,name_koral,name_24) select ")
-                     + minerals.text(QStringLiteral("id")) + QStringLiteral(" as id, ");
+                + minerals.text(QStringLiteral("id")) + QStringLiteral(" as id, ");
         for (const char* text : {"name_kol", "pitanie", "opisanie"})
-            lines << sql::text(minerals.text(QLatin1String(text))) + QStringLiteral(" as ") + QLatin1String(text) + QStringLiteral(", ");
+            lines << sql::text(minerals.text(QLatin1String(text))) + QStringLiteral(" as ") + QLatin1String(text)
+                    + QStringLiteral(", ");
         lines << C(lo + hi).trimmed() + QStringLiteral(" as val1, ");
-        lines << (upper ? QStringLiteral("'' as name_koral, ") : sql::text(minerals.text(QStringLiteral("name_koral"))) + QStringLiteral(" as name_koral, "));
-        lines << (upper ? QStringLiteral("'' as name_24 ") : sql::text(minerals.text(QStringLiteral("name_24"))) + QStringLiteral(" as name_24 "));
+        lines << (upper ? QStringLiteral("'' as name_koral, ")
+                        : sql::text(minerals.text(QStringLiteral("name_koral"))) + QStringLiteral(" as name_koral, "));
+        lines << (upper ? QStringLiteral("'' as name_24 ")
+                        : sql::text(minerals.text(QStringLiteral("name_24"))) + QStringLiteral(" as name_24 "));
         exec(lines.join(QLatin1Char('\n')));
         const double p = numtext::roundHalfEven((upper ? hi : lo) * minerals.toDouble(QStringLiteral("form")) / 2, 1);
         const QString percent = p < 1 ? QString() : C(p) + QLatin1Char('%');
@@ -103,10 +109,11 @@ void DiagnosisEngine::vitamins(double onko)
                                   + QStringLiteral(" n on m.id=n.id Order by m.id"));
     while (vitamins.next()) {
         const double k = scalar(QStringLiteral("SELECT count(id) as kol FROM vvod \nWhere m_nom=1 and id in (")
-                                + sql::idList(vitamins.text(QStringLiteral("sp"))) + QLatin1Char(')')).value_or(0);
+                                + sql::idList(vitamins.text(QStringLiteral("sp"))) + QLatin1Char(')'))
+                             .value_or(0);
         QStringList lines;
         lines << QStringLiteral("insert Into vitamin (id,name,val1,pitanie,opisanie,pr_gr,name_k, name_koral)select ")
-                     + vitamins.text(QStringLiteral("id")) + QStringLiteral(" as id, ");
+                + vitamins.text(QStringLiteral("id")) + QStringLiteral(" as id, ");
         lines << sql::text(vitamins.text(QStringLiteral("vitamin"))) + QStringLiteral(" as name, ");
         lines << (k >= 2 ? QStringLiteral("0.2 as val1, ") : QStringLiteral("1 as val1, "));
         lines << sql::text(vitamins.text(QStringLiteral("pitanie"))) + QStringLiteral(" as pitanie, ");
@@ -121,6 +128,7 @@ void DiagnosisEngine::vitamins(double onko)
     db::Result stored = query(QStringLiteral("SELECT * FROM vitamin"));
     for (int y = 1; stored.next(); ++y) {
         put(QStringLiteral("gr_vit"), QStringLiteral("n%1").arg(y), stored.text(QStringLiteral("name")));
-        put(QStringLiteral("gr_vit"), QStringLiteral("v%1").arg(y), numberText(stored.toDouble(QStringLiteral("val1"))));
+        put(QStringLiteral("gr_vit"), QStringLiteral("v%1").arg(y),
+            numberText(stored.toDouble(QStringLiteral("val1"))));
     }
 }

@@ -9,20 +9,27 @@ namespace {
 
 QString C(double value) { return numtext::fourDecimal(value); }
 
-QString perHundred(double share) { return QString::number(numtext::roundHalfEvenToInt(share * 100)) + QStringLiteral("/100"); }
+QString perHundred(double share)
+{
+    return QString::number(numtext::roundHalfEvenToInt(share * 100)) + QStringLiteral("/100");
+}
 
 } // namespace
 
 double DiagnosisEngine::summary()
 {
     db::Result s = query(QStringLiteral(
-        "SELECT Sum(case when vvod.name In ('I','A','E','L','D','H','ZA') then vvod.vall else 0 end) AS tep1, Sum(case when vvod.name In ('J','B','F','C','K','G','UPR') then vvod.vall else 0 end) AS tep2,\n"
+        "SELECT Sum(case when vvod.name In ('I','A','E','L','D','H','ZA') then vvod.vall else 0 end) AS tep1, Sum(case "
+        "when vvod.name In ('J','B','F','C','K','G','UPR') then vvod.vall else 0 end) AS tep2,\n"
         " max(case when vvod.name='UPR' then vvod.vall else 0 end) as max_UPR,\n"
         " avg(vvod.vall) as sr,\n"
         " sum(case when vvod.m_nom=1 and vvod.id<61 then vvod.vall else 0 end) as sum_d,\n"
-        " max(case when vvod.id in (16,17) then vvod.vall else 0 end) as ml1, max(case when vvod.id in (18,19,20) then vvod.vall else 0 end) as ml2,\n"
-        " sum(case when vvod.name='D' and vvod.m_nom=1 then vvod.nom else 0 end) as max_tD, sum(case when vvod.name='C' and vvod.m_nom=1 then vvod.nom else 0 end) as max_tC,\n"
-        " sum(case when vvod.name='ZA' then vvod.vall_avg2 else 0 end) as sum_za, min(case when vvod.name='ZA' then vvod.vall_avg2 else 100 end) as min_za,\n"
+        " max(case when vvod.id in (16,17) then vvod.vall else 0 end) as ml1, max(case when vvod.id in (18,19,20) then "
+        "vvod.vall else 0 end) as ml2,\n"
+        " sum(case when vvod.name='D' and vvod.m_nom=1 then vvod.nom else 0 end) as max_tD, sum(case when "
+        "vvod.name='C' and vvod.m_nom=1 then vvod.nom else 0 end) as max_tC,\n"
+        " sum(case when vvod.name='ZA' then vvod.vall_avg2 else 0 end) as sum_za, min(case when vvod.name='ZA' then "
+        "vvod.vall_avg2 else 100 end) as min_za,\n"
         " max(case when vvod.id in (69,70) then vvod.vall else 0 end) as max_za FROM vvod WHERE (((vvod.id)<71))"));
     s.next();
     const auto v = [&s](const char* name) { return s.toDouble(QLatin1String(name)); };
@@ -68,8 +75,8 @@ void DiagnosisEngine::parasites(double balance)
 {
     const QString section = QStringLiteral("parazit");
     const QString names = sql::languageTable(QStringLiteral("parazit_name_"), m_in.lang);
-    db::Result list = central(QStringLiteral("select *  from parazit  left join  ") + names + QStringLiteral(" on parazit.id=")
-                              + names + QStringLiteral(".id  order by parazit.id"));
+    db::Result list = central(QStringLiteral("select *  from parazit  left join  ") + names
+                              + QStringLiteral(" on parazit.id=") + names + QStringLiteral(".id  order by parazit.id"));
     put(section, QStringLiteral("kol"), QString::number(list.rowCount()));
     double hi = 0;
     double total = 0;
@@ -95,14 +102,16 @@ void DiagnosisEngine::parasites(double balance)
     put(section, QStringLiteral("sred"), perHundred(mean));
     put(section, QStringLiteral("pr1"), mean >= hi ? QString() : perHundred(hi));
 
-    db::Result product = central(QStringLiteral("select ") + m_kompField + QStringLiteral(" from base_di1 where id=231"));
+    db::Result product =
+        central(QStringLiteral("select ") + m_kompField + QStringLiteral(" from base_di1 where id=231"));
     put(section, QStringLiteral("n_paraz"), product.next() ? product.text(0, 0) : QString());
 }
 
 void DiagnosisEngine::diseaseGroups(double onko, std::optional<double> system14, double spineMax)
 {
-    db::Result groups = central(QStringLiteral("select * from ") + sql::languageTable(QStringLiteral("sp_grup_"), m_in.lang)
-                                + QStringLiteral(" where pr1=1"));
+    db::Result groups =
+        central(QStringLiteral("select * from ") + sql::languageTable(QStringLiteral("sp_grup_"), m_in.lang)
+                + QStringLiteral(" where pr1=1"));
     for (int y = 1; groups.next(); ++y) {
         const int id = groups.toInt(QStringLiteral("id_grup"));
         QString value;
@@ -110,7 +119,8 @@ void DiagnosisEngine::diseaseGroups(double onko, std::optional<double> system14,
             // Without an organ system 14 there is no percentage; the group reads as not found.
             value = onko == 1.0 && system14 ? C(*system14 / 100) : QStringLiteral("0.01");
         } else {
-            const std::optional<double> s = scalar(QStringLiteral("SELECT  sum(vall4) as max_gr \nfrom temp_d where ngrup=") + QString::number(id));
+            const std::optional<double> s =
+                scalar(QStringLiteral("SELECT  sum(vall4) as max_gr \nfrom temp_d where ngrup=") + QString::number(id));
             value = id == 8 ? C(spineMax) : s ? C(*s) : QStringLiteral("0.01");
         }
         put(QStringLiteral("Gr_bol"), QStringLiteral("n%1").arg(y), groups.text(QStringLiteral("name_gr")));
@@ -121,16 +131,21 @@ void DiagnosisEngine::diseaseGroups(double onko, std::optional<double> system14,
 void DiagnosisEngine::recommendations()
 {
     db::Result tops = query(QStringLiteral(
-        "select name,nom,vall,case when name in ('I','A','E','L','D','H','ZA') then 1 else 2 end as mer from vvod where m_nom=1 order by case when name in ('I','A','E','L','D','H','ZA') then 1 else 2 end,id"));
+        "select name,nom,vall,case when name in ('I','A','E','L','D','H','ZA') then 1 else 2 end as mer from vvod "
+        "where m_nom=1 order by case when name in ('I','A','E','L','D','H','ZA') then 1 else 2 end,id"));
     for (int y = 1; tops.next(); ++y) {
         const QString nom = tops.text(QStringLiteral("nom"));
-        db::Result a = central(QStringLiteral("SELECT * FROM ") + sql::languageTable(QStringLiteral("recom1_"), m_in.lang)
-                               + QStringLiteral("\nWhere id_num=") + nom);
-        put(QStringLiteral("recom"), QStringLiteral("a%1").arg(y), a.next() ? a.text(QStringLiteral("name")) : QString());
-        db::Result b = central(QStringLiteral("SELECT * FROM ") + sql::languageTable(QStringLiteral("recom_mer_"), m_in.lang)
-                               + QStringLiteral("\nWhere id_num=") + nom
-                               + QStringLiteral(" and mer=") + tops.text(QStringLiteral("mer")));
-        put(QStringLiteral("recom"), QStringLiteral("b%1").arg(y), b.next() ? b.text(QStringLiteral("name")) : QString());
-        put(QStringLiteral("recom"), QStringLiteral("c%1").arg(y), d(48) + QLatin1Char(' ') + tops.text(QStringLiteral("name")));
+        db::Result a =
+            central(QStringLiteral("SELECT * FROM ") + sql::languageTable(QStringLiteral("recom1_"), m_in.lang)
+                    + QStringLiteral("\nWhere id_num=") + nom);
+        put(QStringLiteral("recom"), QStringLiteral("a%1").arg(y),
+            a.next() ? a.text(QStringLiteral("name")) : QString());
+        db::Result b = central(
+            QStringLiteral("SELECT * FROM ") + sql::languageTable(QStringLiteral("recom_mer_"), m_in.lang)
+            + QStringLiteral("\nWhere id_num=") + nom + QStringLiteral(" and mer=") + tops.text(QStringLiteral("mer")));
+        put(QStringLiteral("recom"), QStringLiteral("b%1").arg(y),
+            b.next() ? b.text(QStringLiteral("name")) : QString());
+        put(QStringLiteral("recom"), QStringLiteral("c%1").arg(y),
+            d(48) + QLatin1Char(' ') + tops.text(QStringLiteral("name")));
     }
 }

@@ -34,11 +34,10 @@ const QColor kGaugeBlue(138, 194, 227);
 } // namespace
 
 ChartSet::ChartSet()
-    : chart1({1033, 196}, 17, 10, 13), chart20({560, 102}, 8, 6, 11), chart2({990, 158}, 21),
-      chart10({676, 99}, 16), chart11({676, 99}, 16), chart4({208, 193}, gaugeColour(0), 19),
-      chart12({138, 138}, kGaugeBlue, 15), chart13({138, 138}, kGaugeBlue, 15),
-      chart3({211, 188}, look({kSpring, kRed}, 68, 19, true, false)), chart5({329, 173}, groupedLook()),
-      chart6({298, 175}, look({kOrange, kLightGreen}, 68, 15, false, true)),
+    : chart1({1033, 196}, 17, 10, 13), chart20({560, 102}, 8, 6, 11), chart2({990, 158}, 21), chart10({676, 99}, 16),
+      chart11({676, 99}, 16), chart4({208, 193}, gaugeColour(0), 19), chart12({138, 138}, kGaugeBlue, 15),
+      chart13({138, 138}, kGaugeBlue, 15), chart3({211, 188}, look({kSpring, kRed}, 68, 19, true, false)),
+      chart5({329, 173}, groupedLook()), chart6({298, 175}, look({kOrange, kLightGreen}, 68, 15, false, true)),
       chart14({147, 119}, look({kOrange, kLightGreen}, 68, 13, false, true)),
       chart15({182, 81}, look({kSpring, kRed}, 68, 15, true, false)),
       chart17({147, 119}, look({kOrange, kLightGreen}, 68, 13, false, true)),

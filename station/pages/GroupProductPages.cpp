@@ -10,11 +10,11 @@
 // What tells the two diagnosis-group product pages apart.
 struct ResultPages::GroupPage {
     int companyId;
-    double factor;            // of the largest weight: the threshold of the listed rows
-    QString groupColumn;      // temp_d's group column
-    QString wordingsSelect;   // base_di2's columns
+    double factor;          // of the largest weight: the threshold of the listed rows
+    QString groupColumn;    // temp_d's group column
+    QString wordingsSelect; // base_di2's columns
     int lineStep;
-    bool growByLines;         // grow by the step times the last line count, or by one step
+    bool growByLines; // grow by the step times the last line count, or by one step
     std::function<QString(const db::Result&)> wording;
 };
 
@@ -34,8 +34,9 @@ void ResultPages::groupProducts(const GroupPage& settings)
             db::Result groups = frame.local(QStringLiteral("select %1 from temp_d where vall4>=%2 group by %1")
                                                 .arg(settings.groupColumn, threshold));
             while (groups.next()) {
-                db::Result wordings = frame.central(QStringLiteral("select %1 from base_di2 where gr_dn=%2 Order by id")
-                                                        .arg(settings.wordingsSelect, groups.text(settings.groupColumn)));
+                db::Result wordings =
+                    frame.central(QStringLiteral("select %1 from base_di2 where gr_dn=%2 Order by id")
+                                      .arg(settings.wordingsSelect, groups.text(settings.groupColumn)));
                 while (wordings.next()) {
                     m_page.growPage(settings.growByLines ? settings.lineStep * n : settings.lineStep);
                     m_page.drawTextBlock(row.ex, row.ey + p, row.with, row.c, settings.wording(wordings), n);

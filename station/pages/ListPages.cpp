@@ -25,7 +25,8 @@ void drawListRow(PageFrame& frame, const LayoutRow& row, const Column (&columns)
     int tallest = s;
     bool counted = false;
     for (const Column& column : columns) {
-        if (const std::optional<int> lines = page.drawTextBlock(row.ex + column.dx, row.ey + p, column.width, column.alignment, column.text)) {
+        if (const std::optional<int> lines =
+                page.drawTextBlock(row.ex + column.dx, row.ey + p, column.width, column.alignment, column.text)) {
             tallest = counted ? std::max(tallest, *lines) : *lines;
             counted = true;
         }
@@ -57,8 +58,8 @@ void ResultPages::drawRec1(PageFrame& frame, int& s)
             const std::optional<double> average = averageWeight(frame);
             if (!average)
                 continue;
-            db::Result list = frame.local(QStringLiteral("select * from temp_d where vall4>") + numtext::pageDecimal(*average)
-                                          + QStringLiteral(" order by ngrup"));
+            db::Result list = frame.local(QStringLiteral("select * from temp_d where vall4>")
+                                          + numtext::pageDecimal(*average) + QStringLiteral(" order by ngrup"));
             while (list.next()) {
                 const double weight = numtext::roundHalfEven(list.toDouble(QStringLiteral("vall4")) * 100, 1);
                 const Column columns[3] = {
@@ -86,10 +87,10 @@ void ResultPages::drawRec2(PageFrame& frame, int& s)
         const bool minerals = row.grup1 == 3 && is(row.nval, "min");
         if (vitamins || minerals) {
             m_page.dottedRule(row.ey + p);
-            db::Result list = frame.local(
-                vitamins ? QStringLiteral("select pitanie,pr_gr,opisanie,name_k from vitamin where val1<>1 "
-                                          "group by pitanie,pr_gr,opisanie,name_k order by pr_gr")
-                         : QStringLiteral("select * from mineral where val1<>0 order by id"));
+            db::Result list =
+                frame.local(vitamins ? QStringLiteral("select pitanie,pr_gr,opisanie,name_k from vitamin where val1<>1 "
+                                                      "group by pitanie,pr_gr,opisanie,name_k order by pr_gr")
+                                     : QStringLiteral("select * from mineral where val1<>0 order by id"));
             while (list.next()) {
                 const Column columns[3] = {
                     {list.text(vitamins ? QStringLiteral("name_k") : QStringLiteral("name_kol")), 0, 100, 1},

@@ -62,8 +62,10 @@ void ResultPages::drawLex1Chart(PageFrame& frame, const LayoutRow& row)
         }
         paste(m_charts.chart5, row);
     } else if (is(row.kat, "gr_holest")) {
-        m_charts.chart6.setBar(0, 0, results::number(c, QStringLiteral("Holest"), QStringLiteral("v1")), frame.langText(QStringLiteral("lex68")));
-        m_charts.chart6.setBar(0, 1, results::number(c, QStringLiteral("Holest"), QStringLiteral("v2")), frame.langText(QStringLiteral("lex59")));
+        m_charts.chart6.setBar(0, 0, results::number(c, QStringLiteral("Holest"), QStringLiteral("v1")),
+                               frame.langText(QStringLiteral("lex68")));
+        m_charts.chart6.setBar(0, 1, results::number(c, QStringLiteral("Holest"), QStringLiteral("v2")),
+                               frame.langText(QStringLiteral("lex59")));
         paste(m_charts.chart6, row);
     }
 }
@@ -92,12 +94,14 @@ void ResultPages::drawLex2Chart(PageFrame& frame, const LayoutRow& row)
     } else if (is(row.kat, "gr_emoc")) {
         m_charts.chart8.setValues(results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st1")),
                                   results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st2")));
-        m_charts.chart8.setFoot(frame.langText(QStringLiteral("d41")) + kNineSpaces + frame.langText(QStringLiteral("d42")));
+        m_charts.chart8.setFoot(frame.langText(QStringLiteral("d41")) + kNineSpaces
+                                + frame.langText(QStringLiteral("d42")));
         paste(m_charts.chart8, row);
     } else if (is(row.kat, "gr_stres")) {
         m_charts.chart9.setValues(results::number(c, QStringLiteral("Gr_stres"), QStringLiteral("st1")),
                                   results::number(c, QStringLiteral("Gr_stres"), QStringLiteral("st2")));
-        m_charts.chart9.setFoot(frame.langText(QStringLiteral("lex63")) + kNineSpaces + frame.langText(QStringLiteral("lex64")));
+        m_charts.chart9.setFoot(frame.langText(QStringLiteral("lex63")) + kNineSpaces
+                                + frame.langText(QStringLiteral("lex64")));
         paste(m_charts.chart9, row);
     }
 }
@@ -113,7 +117,8 @@ void ResultPages::drawLex2Table(PageFrame& frame, const LayoutRow& row, int& s)
         if (group != previousGroup) {
             m_page.growPage(kPitch);
             m_page.setBold(true);
-            m_page.drawTextBlock(row.ex + 90, row.ey + s, 0, 0, table.text(QStringLiteral("ngrup")) + QLatin1Char('-') + group);
+            m_page.drawTextBlock(row.ex + 90, row.ey + s, 0, 0,
+                                 table.text(QStringLiteral("ngrup")) + QLatin1Char('-') + group);
             m_page.drawTextBlock(row.ex + 1210, row.ey + s, 0, 0, table.text(QStringLiteral("name_emoc")));
             m_page.dottedRule(row.ey + s + kPitch);
             s += kPitch;
@@ -143,7 +148,8 @@ void ResultPages::drawLex2(PageFrame& frame)
         if (row.grup1 == 11) {
             const int age = frame.current().readInteger(QStringLiteral("osn"), QStringLiteral("old"), 0);
             frame.useRowFont(row);
-            m_page.drawTextBlock(row.ex, row.ey + s, 0, 0, frame.langText(age < 16 ? QStringLiteral("lex31") : QStringLiteral("lex32")));
+            m_page.drawTextBlock(row.ex, row.ey + s, 0, 0,
+                                 frame.langText(age < 16 ? QStringLiteral("lex31") : QStringLiteral("lex32")));
         }
         if (row.grup1 == 0) {
             frame.useRowFont(row);

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 } // namespace
 
 PageFrame::PageFrame(DataModule& data, PageImage& page, Files files) : m_data(data), m_page(page), m_files(files)
@@ -62,7 +61,8 @@ QString PageFrame::companyColumn(const QString& column) const
     if (!m_companyOpen)
         throw PageError(QStringLiteral("Field '%1' not found: no company text row is open on this page").arg(column));
     if (!m_companyRow.atRow())
-        throw PageError(QStringLiteral("Field '%1' not found: no company text row for this company and language").arg(column));
+        throw PageError(
+            QStringLiteral("Field '%1' not found: no company text row for this company and language").arg(column));
     if (!m_companyRow.hasColumn(column))
         throw PageError(QStringLiteral("Field '%1' not found").arg(column));
     return m_companyRow.text(column);

@@ -3,14 +3,13 @@
 #include "common/DbResult.h"
 #include "common/IniDocument.h"
 #include "common/LanguageTexts.h"
-#include "station/pages/LayoutRow.h"
 #include "station/data/DataModule.h"
+#include "station/pages/LayoutRow.h"
 #include "station/pages/PageImage.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
-
 
 // The frame every page generator shares: the interface texts and results files read into
 // memory, the central connection open for the generator's whole call, the company text row,
@@ -40,7 +39,11 @@ public:
     std::vector<LayoutRow> layout(const QString& name, bool ordered);
     // The company text row of a product page; an empty result is no error by itself.
     void openCompanyRow(const QString& sql);
-    void closeCompanyRow() { m_companyRow = db::Result(); m_companyOpen = false; }
+    void closeCompanyRow()
+    {
+        m_companyRow = db::Result();
+        m_companyOpen = false;
+    }
     // Saves the page bitmap as TD/<output>.bmp.
     void save(const QString& output);
 

@@ -13,8 +13,8 @@ public:
     // Windows colour value 0x00BBGGRR.
     static QColor windowsColor(quint32 value);
 
-    void load(const QString& file);        // throws PageError
-    void save(const QString& file) const;  // throws PageError
+    void load(const QString& file);       // throws PageError
+    void save(const QString& file) const; // throws PageError
     void clear() { m_image = QImage(); }
     const QImage& image() const { return m_image; }
     int width() const { return m_image.width(); }

@@ -33,7 +33,9 @@ QStringList ResultPages::generatorsFor(int testKind, int companyId, bool special
 {
     QStringList pages;
     if (testKind == 1) {
-        pages << "lexmark" << "pozvonok" << "recom";
+        pages << "lexmark"
+              << "pozvonok"
+              << "recom";
         switch (companyId) {
         case 11: pages << "Dnona"; break;
         case 20: break;

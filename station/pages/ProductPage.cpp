@@ -18,7 +18,8 @@ QString productListSql(const QString& stage, const QString& threshold)
                           " case when vall4=g.mi then %3\n"
                           " else %2end end as etap\n"
                           "from temp_d d \n"
-                          " right join (select ngrup as ng, max(vall4) as ma, min(vall4) as mi from temp_d where  vall4>%4 group by ngrup) g on d.ngrup=g.ng\n"
+                          " right join (select ngrup as ng, max(vall4) as ma, min(vall4) as mi from temp_d where  "
+                          "vall4>%4 group by ngrup) g on d.ngrup=g.ng\n"
                           " where vall4>%4 order by ngrup")
         .arg(sql::text(QStringLiteral("1-") + stage), sql::text(QStringLiteral("2-") + stage),
              sql::text(QStringLiteral("3-") + stage), threshold);
@@ -30,7 +31,10 @@ struct ListLine {
     const LayoutRow& row;
     int& p;
 
-    void text(int dx, const QString& value) { frame.page().drawTextBlock(row.ex + dx, row.ey + p, row.with, row.c, value); }
+    void text(int dx, const QString& value)
+    {
+        frame.page().drawTextBlock(row.ex + dx, row.ey + p, row.with, row.c, value);
+    }
     void close()
     {
         frame.page().dottedRule(row.ey + p + 28);
@@ -97,7 +101,8 @@ void ResultPages::naznach(int companyId)
             m_page.setBold(false);
             line.text(0, frame.langText(QStringLiteral("N3")));
             line.text(kStageColumn, QStringLiteral("1-") + frame.langText(QStringLiteral("N4")));
-            line.text(kProductColumn, results::text(frame.current(), QStringLiteral("parazit"), QStringLiteral("n_paraz")));
+            line.text(kProductColumn,
+                      results::text(frame.current(), QStringLiteral("parazit"), QStringLiteral("n_paraz")));
             line.close();
         }
         if (row.grup1 == 5)

@@ -13,7 +13,10 @@ constexpr int kStep = 20;
 constexpr quint32 kBlue = 0xFF0000;
 constexpr quint32 kRed = 255;
 
-bool male(const IniDocument& results) { return results.readInteger(QStringLiteral("osn"), QStringLiteral("pol"), 0) == 1; }
+bool male(const IniDocument& results)
+{
+    return results.readInteger(QStringLiteral("osn"), QStringLiteral("pol"), 0) == 1;
+}
 
 QString joinIds(const QStringList& ids) { return ids.join(QLatin1Char(',')); }
 
@@ -58,8 +61,9 @@ QString deltaIds(const IniDocument& results)
         g[k] = results::number(results, QStringLiteral("Gr_bol"), QStringLiteral("v%1").arg(k));
     const double m = *std::max_element(g + 1, g + 11);
     const QString second = male(results) ? QStringLiteral("2") : QStringLiteral("3");
-    const QString idOf[10] = {QString(), QStringLiteral("1"), second, QStringLiteral("4"), QStringLiteral("5"),
-                              QStringLiteral("6"), QStringLiteral("9"), QStringLiteral("7"), QStringLiteral("8"),
+    const QString idOf[10] = {QString(),           QStringLiteral("1"), second,
+                              QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                              QStringLiteral("9"), QStringLiteral("7"), QStringLiteral("8"),
                               QStringLiteral("10")};
     QStringList ids;
     for (int k = 1; k <= 9; ++k)
@@ -68,10 +72,7 @@ QString deltaIds(const IniDocument& results)
     return joinIds(ids);
 }
 
-QString birthdayKey(const QString& date)
-{
-    return date.size() > 1 ? date.mid(3, 2) + date.mid(0, 2) : date;
-}
+QString birthdayKey(const QString& date) { return date.size() > 1 ? date.mid(3, 2) + date.mid(0, 2) : date; }
 
 } // namespace pagerules
 
@@ -117,15 +118,18 @@ void ResultPages::cent_region()
         if (row.grup1 == 3)
             drawRanked(frame, row, QStringLiteral("sp_comp_cr"), pagerules::centreIds(frame.current()), true, y, n);
         if (row.grup1 == 4) {
-            const QString key = pagerules::birthdayKey(results::text(frame.current(), QStringLiteral("osn"), QStringLiteral("dat_r")));
+            const QString key =
+                pagerules::birthdayKey(results::text(frame.current(), QStringLiteral("osn"), QStringLiteral("dat_r")));
             const QString statement = QStringLiteral("select * from sv_tree where per=") + sql::text(key);
             QFile trace(QStringLiteral("errorc.txt"));
             if (trace.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 trace.write(statement.toUtf8());
             trace.close();
             db::Result tree = frame.central(statement);
-            const QString id = tree.next() ? QString::number(tree.toInt64(QStringLiteral("id_tree"))) : QStringLiteral("0");
-            db::Result entry = frame.central(QStringLiteral("select * from sp_tree_cr where id in (") + id + QLatin1Char(')'));
+            const QString id =
+                tree.next() ? QString::number(tree.toInt64(QStringLiteral("id_tree"))) : QStringLiteral("0");
+            db::Result entry =
+                frame.central(QStringLiteral("select * from sp_tree_cr where id in (") + id + QLatin1Char(')'));
             if (entry.next()) {
                 m_page.growPage(kStep * n);
                 m_page.setFont(row.sfont, row.esize, true, kRed);

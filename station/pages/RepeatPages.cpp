@@ -31,7 +31,8 @@ double smallestDeviation(const IniDocument& results, const QString& point)
     const double mean = results::number(results, QStringLiteral("osn"), QStringLiteral("sred"), 0);
     double smallest = 25;
     for (int r = 1; r <= 5; ++r)
-        smallest = std::min(smallest, results.readInteger(QStringLiteral("izm"), point.trimmed() + QString::number(r), 1) - mean);
+        smallest = std::min(smallest,
+                            results.readInteger(QStringLiteral("izm"), point.trimmed() + QString::number(r), 1) - mean);
     return smallest;
 }
 
@@ -71,8 +72,10 @@ void ResultPages::drawSlexChart(PageFrame& frame, const LayoutRow& row)
         paste(chart, row);
     } else if (is(row.kat, "gr_holest1") || is(row.kat, "gr_holest2")) {
         PairChart& chart = earlier ? m_charts.chart14 : m_charts.chart17;
-        chart.setBar(0, 0, results::number(f, QStringLiteral("Holest"), QStringLiteral("v1")), frame.langText(QStringLiteral("lex68")));
-        chart.setBar(0, 1, results::number(f, QStringLiteral("Holest"), QStringLiteral("v2")), frame.langText(QStringLiteral("lex59")));
+        chart.setBar(0, 0, results::number(f, QStringLiteral("Holest"), QStringLiteral("v1")),
+                     frame.langText(QStringLiteral("lex68")));
+        chart.setBar(0, 1, results::number(f, QStringLiteral("Holest"), QStringLiteral("v2")),
+                     frame.langText(QStringLiteral("lex59")));
         paste(chart, row);
     } else if (is(row.kat, "gr_onko1") || is(row.kat, "gr_onko2")) {
         PairChart& chart = earlier ? m_charts.chart15 : m_charts.chart18;
@@ -128,8 +131,9 @@ void ResultPages::Snaznach(int companyId)
             m_page.setBold(false);
             db::Result avg = frame.local(QStringLiteral("select avg(vall4) as sr1 from temp_d "));
             if (avg.next() && !avg.isNull(QStringLiteral("sr1"))) {
-                db::Result list = frame.local(QStringLiteral("select * \nfrom temp_d \n where  (vall4>=")
-                                              + numtext::pageDecimal(avg.toDouble(QStringLiteral("sr1"))) + QLatin1Char(')'));
+                db::Result list =
+                    frame.local(QStringLiteral("select * \nfrom temp_d \n where  (vall4>=")
+                                + numtext::pageDecimal(avg.toDouble(QStringLiteral("sr1"))) + QLatin1Char(')'));
                 while (list.next()) {
                     m_page.growPage(kStep);
                     m_page.drawTextBlock(row.ex, row.ey + r, row.with, row.c, list.text(QStringLiteral("name_komp")));
@@ -138,8 +142,9 @@ void ResultPages::Snaznach(int companyId)
             }
             if (results::parasiteLine(frame.current())) {
                 m_page.growPage(kStep);
-                m_page.drawTextBlock(row.ex, row.ey + r, row.with, row.c,
-                                     results::text(frame.current(), QStringLiteral("parazit"), QStringLiteral("n_paraz")));
+                m_page.drawTextBlock(
+                    row.ex, row.ey + r, row.with, row.c,
+                    results::text(frame.current(), QStringLiteral("parazit"), QStringLiteral("n_paraz")));
                 r += kStep;
             }
         }

@@ -61,7 +61,8 @@ private:
     void drawRec1(PageFrame& frame, int& s);
     void drawRec2(PageFrame& frame, int& s);
     void drawSlexChart(PageFrame& frame, const LayoutRow& row);
-    void drawRanked(PageFrame& frame, const LayoutRow& row, const QString& table, const QString& ids, bool centre, int& y, int& n);
+    void drawRanked(PageFrame& frame, const LayoutRow& row, const QString& table, const QString& ids, bool centre,
+                    int& y, int& n);
     void paste(PageChart& chart, const LayoutRow& row);
     void fillMeasure(MeasureChart& chart, const IniDocument& results);
 
@@ -79,7 +80,8 @@ QString deltaIds(const IniDocument& results);
 // The language key of a comparison text of slex for a layout row (val = point code,
 // nval = prefix + number), overrides for removed organs included. Throws PageError when nval
 // has no number after its prefix.
-QString comparisonKey(const IniDocument& earlier, const IniDocument& current, const QString& point, const QString& nval);
+QString comparisonKey(const IniDocument& earlier, const IniDocument& current, const QString& point,
+                      const QString& nval);
 // The smallest difference of a point's five readings from the mean, capped at 25.
 double smallestDeviation(const IniDocument& results, const QString& point);
 // The product list of naznach: diagnoses above a third of the average weight with their

@@ -15,13 +15,19 @@ void ResultPages::drawTextPage(PageFrame& frame, const TextPage& page)
 void ResultPages::pozvonok()
 {
     PageFrame frame(m_data, m_page);
-    drawTextPage(frame, {QStringLiteral("poz1.bmp"), QStringLiteral("pozv1"), false, QStringLiteral("poz1"), PageFrame::DanSource::Results});
-    drawTextPage(frame, {QStringLiteral("poz2.bmp"), QStringLiteral("pozv2"), false, QStringLiteral("poz2"), PageFrame::DanSource::Results});
+    drawTextPage(frame,
+                 {QStringLiteral("poz1.bmp"), QStringLiteral("pozv1"), false, QStringLiteral("poz1"),
+                  PageFrame::DanSource::Results});
+    drawTextPage(frame,
+                 {QStringLiteral("poz2.bmp"), QStringLiteral("pozv2"), false, QStringLiteral("poz2"),
+                  PageFrame::DanSource::Results});
 }
 
 void ResultPages::recom2()
 {
     PageFrame frame(m_data, m_page);
     // A "dan" item here asks for a company text row this page never opens, and fails it.
-    drawTextPage(frame, {QStringLiteral("recom2.bmp"), QStringLiteral("recom2"), true, QStringLiteral("recom"), PageFrame::DanSource::CompanyRow});
+    drawTextPage(frame,
+                 {QStringLiteral("recom2.bmp"), QStringLiteral("recom2"), true, QStringLiteral("recom"),
+                  PageFrame::DanSource::CompanyRow});
 }

@@ -15,13 +15,13 @@ const char* const kLeading[] = {"id", "data_pr", "galoba", "vid_diag", "kat_diag
 QString HistoryTable::statementFor(int patientId)
 {
     return QStringLiteral("select * from dan where id_pac=") + sql::number(qint64(patientId))
-           + QStringLiteral(" Order by data_pr desc");
+        + QStringLiteral(" Order by data_pr desc");
 }
 
 QString HistoryTable::statementFor(int operatorId, int patientId)
 {
     return QStringLiteral("select * from dan where id_pos=") + sql::number(qint64(operatorId))
-           + QStringLiteral(" and id_pac=") + sql::number(qint64(patientId)) + QStringLiteral(" Order by data_pr desc");
+        + QStringLiteral(" and id_pac=") + sql::number(qint64(patientId)) + QStringLiteral(" Order by data_pr desc");
 }
 
 QString HistoryTable::field(int column)
@@ -87,20 +87,11 @@ void HistoryTable::readPage()
     endInsertRows();
 }
 
-int HistoryTable::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int HistoryTable::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
-int HistoryTable::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kColumnCount;
-}
+int HistoryTable::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
-bool HistoryTable::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && m_open && !m_atEnd;
-}
+bool HistoryTable::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_open && !m_atEnd; }
 
 void HistoryTable::fetchMore(const QModelIndex& parent)
 {
@@ -132,10 +123,7 @@ QString HistoryTable::text(int row, const QString& name) const
     return cell ? QString::fromUtf8(*cell) : QString();
 }
 
-int HistoryTable::number(int row, const QString& name) const
-{
-    return text(row, name).trimmed().toInt();
-}
+int HistoryTable::number(int row, const QString& name) const { return text(row, name).trimmed().toInt(); }
 
 std::vector<int> HistoryTable::readings(int row) const
 {

@@ -6,8 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-PatientRegister::PatientRegister(DataModule& data)
-    : m_data(data), m_patients(data.local()), m_history(data.local())
+PatientRegister::PatientRegister(DataModule& data) : m_data(data), m_patients(data.local()), m_history(data.local())
 {
     m_patients.afterScroll = [this] { QpacAfterScroll(); };
     const auto report = [this](const QString& message) { m_data.dialogs().error(message); };
@@ -89,8 +88,8 @@ bool PatientRegister::addPatient(const NewPatient& patient)
     try {
         m_data.local().execute(QStringLiteral("insert into pacient (id, fio, beth, sex ) Values (")
                                + sql::number(qint64(id)) + QStringLiteral(", \n") + sql::text(patient.name)
-                               + QStringLiteral(" ,") + sql::text(statementDate(patient.birth))
-                               + QStringLiteral(" ,") + sex + QStringLiteral(");"));
+                               + QStringLiteral(" ,") + sql::text(statementDate(patient.birth)) + QStringLiteral(" ,")
+                               + sex + QStringLiteral(");"));
     } catch (const db::Error&) {
         // The list stays usable when the insert is refused.
         m_patients.open();
@@ -106,8 +105,8 @@ bool PatientRegister::addPatient(const NewPatient& patient)
 void PatientRegister::deleteArchivesOfMarked()
 {
     const QString archives = m_data.path(QStringLiteral("arh"));
-    db::Result tests = m_data.local().query(
-        QStringLiteral("select * from dan where id_pac in (select id from pacient where chek=1)"));
+    db::Result tests =
+        m_data.local().query(QStringLiteral("select * from dan where id_pac in (select id from pacient where chek=1)"));
     while (tests.next()) {
         const QString name = tests.text(QStringLiteral("file_name"));
         const QString file = m_data.path(QStringLiteral("arh/") + name);

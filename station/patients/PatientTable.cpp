@@ -21,12 +21,9 @@ QString likePattern(const QString& text, PatientTable::Match match)
     escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
     escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
     switch (match) {
-    case PatientTable::Match::Prefix:
-        return escaped + QLatin1Char('%');
-    case PatientTable::Match::Anywhere:
-        return QLatin1Char('%') + escaped + QLatin1Char('%');
-    case PatientTable::Match::Whole:
-        break;
+    case PatientTable::Match::Prefix: return escaped + QLatin1Char('%');
+    case PatientTable::Match::Anywhere: return QLatin1Char('%') + escaped + QLatin1Char('%');
+    case PatientTable::Match::Whole: break;
     }
     return escaped;
 }
@@ -107,15 +104,9 @@ void PatientTable::loadIds()
     }
 }
 
-int PatientTable::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_ids.size());
-}
+int PatientTable::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_ids.size()); }
 
-int PatientTable::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int PatientTable::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 void PatientTable::loadPage(int page) const
 {
@@ -175,18 +166,12 @@ PatientTable::Record PatientTable::record(int row) const
 QVariant PatientTable::shown(const Record& r, int column) const
 {
     switch (column) {
-    case Id:
-        return r.id;
-    case Fio:
-        return r.fio;
-    case Beth:
-        return r.beth.isValid() ? r.beth.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-    case Sex:
-        return r.sex;
-    case Prim:
-        return r.prim;
-    default:
-        return {};
+    case Id: return r.id;
+    case Fio: return r.fio;
+    case Beth: return r.beth.isValid() ? r.beth.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    case Sex: return r.sex;
+    case Prim: return r.prim;
+    default: return {};
     }
 }
 
@@ -219,12 +204,9 @@ Qt::ItemFlags PatientTable::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     switch (index.column()) {
-    case Chek:
-        return base | Qt::ItemIsUserCheckable;
-    case Id:
-        return base;
-    default:
-        return base | Qt::ItemIsEditable;
+    case Chek: return base | Qt::ItemIsUserCheckable;
+    case Id: return base;
+    default: return base | Qt::ItemIsEditable;
     }
 }
 
@@ -249,8 +231,8 @@ bool PatientTable::setData(const QModelIndex& index, const QVariant& value, int 
             edited.fio = name;
         } else if (column == Beth) {
             const QDate date = value.typeId() == QMetaType::QDate
-                                   ? value.toDate()
-                                   : QDate::fromString(value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+                ? value.toDate()
+                : QDate::fromString(value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
             if (!date.isValid())
                 return false;
             edited.beth = date;
@@ -288,20 +270,11 @@ void PatientTable::post()
     QStringList sets;
     for (int column : m_pendingColumns) {
         switch (column) {
-        case Chek:
-            sets << QStringLiteral("chek=") + sql::number(qint64(m_pending.chek));
-            break;
-        case Fio:
-            sets << QStringLiteral("fio=") + sql::text(m_pending.fio);
-            break;
-        case Beth:
-            sets << QStringLiteral("beth=") + dateLiteral(m_pending.beth);
-            break;
-        case Sex:
-            sets << QStringLiteral("sex=") + sql::number(qint64(m_pending.sex));
-            break;
-        default:
-            break;
+        case Chek: sets << QStringLiteral("chek=") + sql::number(qint64(m_pending.chek)); break;
+        case Fio: sets << QStringLiteral("fio=") + sql::text(m_pending.fio); break;
+        case Beth: sets << QStringLiteral("beth=") + dateLiteral(m_pending.beth); break;
+        case Sex: sets << QStringLiteral("sex=") + sql::number(qint64(m_pending.sex)); break;
+        default: break;
         }
     }
     m_local.execute(QStringLiteral("update pacient set ") + sets.join(QStringLiteral(", "))
@@ -393,12 +366,9 @@ QString PatientTable::fieldExpression(int column)
 {
     switch (column) {
     case Fio:
-    case Prim:
-        return QString::fromLatin1(kFields[column]);
-    case Beth:
-        return QStringLiteral("date_format(beth, '%d.%m.%Y')");
-    default:
-        return QStringLiteral("cast(%1 as char)").arg(QString::fromLatin1(kFields[column]));
+    case Prim: return QString::fromLatin1(kFields[column]);
+    case Beth: return QStringLiteral("date_format(beth, '%d.%m.%Y')");
+    default: return QStringLiteral("cast(%1 as char)").arg(QString::fromLatin1(kFields[column]));
     }
 }
 

@@ -109,9 +109,9 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QStringList m_titles;
 
-    mutable QHash<int, Record> m_rows;    // by id
+    mutable QHash<int, Record> m_rows;      // by id
     mutable QHash<int, QList<int>> m_pages; // page -> ids read with it
-    mutable QList<int> m_pageOrder;       // oldest first
+    mutable QList<int> m_pageOrder;         // oldest first
     // Set when reading a page failed: the list then shows empty rows until it is reopened,
     // instead of asking the database again for every cell it paints.
     mutable bool m_readFailed = false;

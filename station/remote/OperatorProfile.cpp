@@ -30,10 +30,9 @@ QString OperatorProfile::updateStatement(int operatorId) const
     auto assign = [](const char* column, const QString& value) {
         return QStringLiteral(", %1=").arg(QLatin1String(column)) + sql::text(value);
     };
-    return QStringLiteral("update posred set fio=") + sql::text(fio)
-           + assign("dat_r", numtext::sqlDate(birthDate)) + assign("email", email) + assign("user", user)
-           + assign("pasword", cipher::encipherText(password)) + assign("dop_email", extraEmail)
-           + assign("tel1", tel1) + assign("tel2", tel2) + assign("tel3", tel3) + assign("sait", site)
-           + assign("prim", note) + QStringLiteral(", date_update=now() where id='") + QString::number(operatorId)
-           + QStringLiteral("';");
+    return QStringLiteral("update posred set fio=") + sql::text(fio) + assign("dat_r", numtext::sqlDate(birthDate))
+        + assign("email", email) + assign("user", user) + assign("pasword", cipher::encipherText(password))
+        + assign("dop_email", extraEmail) + assign("tel1", tel1) + assign("tel2", tel2) + assign("tel3", tel3)
+        + assign("sait", site) + assign("prim", note) + QStringLiteral(", date_update=now() where id='")
+        + QString::number(operatorId) + QStringLiteral("';");
 }

@@ -19,8 +19,7 @@ LoginTexts LoginTexts::load(const QString& programFolder, const QString& lang)
 const QList<int>& MainTexts::fKeys()
 {
     static const QList<int> keys = [] {
-        const std::pair<int, int> ranges[] = {{1, 16},    {27, 43},   {47, 64},  {66, 131},
-                                              {135, 143}, {145, 155}};
+        const std::pair<int, int> ranges[] = {{1, 16}, {27, 43}, {47, 64}, {66, 131}, {135, 143}, {145, 155}};
         QList<int> list;
         for (const auto& [from, to] : ranges)
             for (int k = from; k <= to; ++k)
@@ -40,8 +39,8 @@ MainTexts MainTexts::load(const QString& programFolder, const QString& lang)
     for (int key : fKeys()) {
         // The optional-page captions of the run page stay blank rather than show an error.
         const bool optionalPage = key >= 147 && key <= 150;
-        t.m_f.insert(key, texts.text(QStringLiteral("F%1").arg(key),
-                                     optionalPage ? QString() : LanguageTexts::kCaptionMissing));
+        t.m_f.insert(
+            key, texts.text(QStringLiteral("F%1").arg(key), optionalPage ? QString() : LanguageTexts::kCaptionMissing));
     }
     return t;
 }

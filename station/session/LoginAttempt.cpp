@@ -3,9 +3,9 @@
 #include "common/Cipher.h"
 #include "common/NumberText.h"
 #include "common/SqlText.h"
+#include "common/StationSettings.h"
 #include "common/WebCheck.h"
 #include "station/data/DataModule.h"
-#include "common/StationSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -64,8 +64,7 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
         return Outcome::NoSingleOperator;
     }
     const int id = row.toInt(QStringLiteral("id"));
-    const QString description =
-        installationDescription(m_data.session().folder(), m_executable, version, serverNumber);
+    const QString description = installationDescription(m_data.session().folder(), m_executable, version, serverNumber);
     m_data.central().execute(QStringLiteral("update posred set pr_in=1, info=") + sql::text(description)
                              + QStringLiteral(" where id=") + sql::number(qint64(id)));
     m_data.operatorId = id;
@@ -76,7 +75,7 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
 QString LoginAttempt::loginStatement(const QString& user, const QString& password)
 {
     return QStringLiteral("select * from posred\r\n where priz_ot=1 and user=\r\n ") + sql::text(user)
-           + QStringLiteral("\r\n and pasword=BINARY ") + sql::text(cipher::encipherText(password));
+        + QStringLiteral("\r\n and pasword=BINARY ") + sql::text(cipher::encipherText(password));
 }
 
 QString LoginAttempt::executableDate(const QString& executable)
@@ -86,11 +85,11 @@ QString LoginAttempt::executableDate(const QString& executable)
     return when.isValid() ? numtext::fileStamp(when) : QStringLiteral("неизв");
 }
 
-QString LoginAttempt::installationDescription(const QString& folder, const QString& executable,
-                                              const QString& version, const QString& serverNumber)
+QString LoginAttempt::installationDescription(const QString& folder, const QString& executable, const QString& version,
+                                              const QString& serverNumber)
 {
     const QFileInfo info(executable);
     return folder + QStringLiteral("|размер-") + numtext::kibibytes(info.exists() ? info.size() : 0)
-           + QStringLiteral(" Кб|дата файла-") + executableDate(executable)
-           + QStringLiteral("|верс в ini файле-") + version + QStringLiteral("|номер сервера-") + serverNumber;
+        + QStringLiteral(" Кб|дата файла-") + executableDate(executable) + QStringLiteral("|верс в ini файле-")
+        + version + QStringLiteral("|номер сервера-") + serverNumber;
 }

@@ -23,9 +23,9 @@ class LoginAttempt {
 public:
     enum class Outcome {
         LoggedIn,
-        SiteUnreachable, // v5
+        SiteUnreachable,  // v5
         NoSingleOperator, // v4: wrong name or password, or more than one row
-        Failed,          // a database error, already shown in a message box
+        Failed,           // a database error, already shown in a message box
     };
     using StatusSink = std::function<void(const QString&)>;
 
@@ -41,8 +41,8 @@ public:
     // "secret".
     static QString loginStatement(const QString& user, const QString& password);
     // "<folder>|размер-<KiB> Кб|дата файла-<date>|верс в ini файле-<ver>|номер сервера-<n>".
-    static QString installationDescription(const QString& folder, const QString& executable,
-                                           const QString& version, const QString& serverNumber);
+    static QString installationDescription(const QString& folder, const QString& executable, const QString& version,
+                                           const QString& serverNumber);
     // The executable's last-write time as "yyyyMMdd HHmm" ("неизв" when it cannot be read).
     static QString executableDate(const QString& executable);
 

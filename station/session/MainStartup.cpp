@@ -1,9 +1,9 @@
 #include "station/session/MainStartup.h"
 
 #include "common/SqlText.h"
+#include "common/StationSettings.h"
 #include "station/data/DataModule.h"
 #include "station/session/KeyboardLayout.h"
-#include "common/StationSettings.h"
 #include "station/session/UpdaterReplacement.h"
 #include "station/session/WindowTitle.h"
 
@@ -45,7 +45,7 @@ void MainStartup::requireCentral() const
 {
     if (!m_data.central().isConnected())
         throw db::Error(m_data.lastCentralError().isEmpty() ? QStringLiteral("Not connected to the central server")
-                                                             : m_data.lastCentralError());
+                                                            : m_data.lastCentralError());
 }
 
 void MainStartup::startUp()
@@ -86,12 +86,12 @@ void MainStartup::composeTitle()
 QStringList MainStartup::companyItems(DataModule& data)
 {
     const QString list = data.operatorRow().text(QStringLiteral("id_vid"));
-    db::Result companies =
-        data.central().query(QStringLiteral("select * from komp_kat where id in (") + sql::idList(list) + QStringLiteral(") and blok=0"));
+    db::Result companies = data.central().query(QStringLiteral("select * from komp_kat where id in (")
+                                                + sql::idList(list) + QStringLiteral(") and blok=0"));
     QStringList items;
     while (companies.next())
         items << companies.text(QStringLiteral("name"))
-                     + companies.text(QStringLiteral("id")).rightJustified(100, QLatin1Char(' '));
+                + companies.text(QStringLiteral("id")).rightJustified(100, QLatin1Char(' '));
     items.sort();
     return items;
 }

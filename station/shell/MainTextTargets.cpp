@@ -35,15 +35,15 @@ std::vector<TextTarget> buildTargets()
     addRun(t, 33, {"Label29", "Label30", "Label31"});
     t.push_back({35, QStringLiteral("Label65")});
     addRun(t, 36, {"Label32", "Label33", "Label34", "Label39", "Label38", "Label37", "Label36", "Label35"});
-    addRun(t, 47, {"Button7", "GroupBox2", "GroupBox4", "Button10", "Button13", "GroupBox5", "RadioButton1",
-                   "RadioButton2", "RzGroup1Items0", "RzGroup1Items1", "RzGroup1Items2", "RzGroup1Items3",
-                   "RzGroup1", "RzGroup2Items0", "RzGroup2Items1", "RzGroup2", "RzGroup3Items0",
-                   "RzGroup3Items1"});
-    addRun(t, 66, {"RzGroup3Items3", "RzGroup3", "Label13", "Label22", "GroupBox1", "Label17", "Label18",
-                   "Label19", "GroupBox3", "Label1", "Label2", "Label3", "Label4", "Label5", "Label11",
-                   "Label12", "Button1", "Button2", "Label14", "Label20", "Label21", "Label23", "Label26",
-                   "Label48", "Label55", "Label56", "Label57", "Label58", "Label59", "Label60", "Label61",
-                   "Label62", "Label63", "Button4", "Button5"});
+    addRun(t, 47,
+           {"Button7", "GroupBox2", "GroupBox4", "Button10", "Button13", "GroupBox5", "RadioButton1", "RadioButton2",
+            "RzGroup1Items0", "RzGroup1Items1", "RzGroup1Items2", "RzGroup1Items3", "RzGroup1", "RzGroup2Items0",
+            "RzGroup2Items1", "RzGroup2", "RzGroup3Items0", "RzGroup3Items1"});
+    addRun(t, 66, {"RzGroup3Items3", "RzGroup3",  "Label13", "Label22", "GroupBox1", "Label17", "Label18",
+                   "Label19",        "GroupBox3", "Label1",  "Label2",  "Label3",    "Label4",  "Label5",
+                   "Label11",        "Label12",   "Button1", "Button2", "Label14",   "Label20", "Label21",
+                   "Label23",        "Label26",   "Label48", "Label55", "Label56",   "Label57", "Label58",
+                   "Label59",        "Label60",   "Label61", "Label62", "Label63",   "Button4", "Button5"});
     for (int list = 0; list < 4; ++list)
         for (int item = 1; item <= 2; ++item)
             t.push_back({101 + 2 * list + item - 1, QStringLiteral("ComboBox%1").arg(list + 1), Kind::ListItem, item});
@@ -57,8 +57,9 @@ std::vector<TextTarget> buildTargets()
     t.push_back({141, QStringLiteral("Label10")});
     addRun(t, 142, {"N1", "N2"});
     t.push_back({145, QStringLiteral("Label50")});
-    addRun(t, 146, {"N4", "Label67", "CheckBox3", "CheckBox1", "CheckBox2", "Label68", "Label70", "Label69",
-                    "Button3", "CheckBox4"});
+    addRun(t, 146,
+           {"N4", "Label67", "CheckBox3", "CheckBox1", "CheckBox2", "Label68", "Label70", "Label69", "Button3",
+            "CheckBox4"});
     return t;
 }
 

@@ -1,28 +1,28 @@
 #include "station/shell/TForm1.h"
 
 #include "station/data/DataModule.h"
-#include "station/shell/GroupBar.h"
-#include "station/session/InterfaceTexts.h"
-#include "station/shell/Logo.h"
-#include "station/shell/MainTextTargets.h"
-#include "station/shell/PagePlaceholders.h"
+#include "station/measure/run/ResultArchive.h"
 #include "station/measure/wizard/CalibrationPage.h"
 #include "station/measure/wizard/MeasurementPage.h"
 #include "station/measure/wizard/PatientDataPage.h"
 #include "station/measure/wizard/ProbeController.h"
-#include "station/measure/run/ResultArchive.h"
 #include "station/measure/wizard/RunPage.h"
 #include "station/measure/wizard/TestingWizard.h"
 #include "station/measure/wizard/WizardRun.h"
-#include "station/patients/ui/AddPatientPage.h"
 #include "station/patients/HistoryTable.h"
+#include "station/patients/PatientRegister.h"
+#include "station/patients/ui/AddPatientPage.h"
 #include "station/patients/ui/PatientListPage.h"
 #include "station/patients/ui/PatientPages.h"
-#include "station/patients/PatientRegister.h"
-#include "station/remote/ui/ContactsPage.h"
 #include "station/remote/Links.h"
+#include "station/remote/ui/ContactsPage.h"
 #include "station/remote/ui/MessagesWindow.h"
 #include "station/remote/ui/ProfilePage.h"
+#include "station/session/InterfaceTexts.h"
+#include "station/shell/GroupBar.h"
+#include "station/shell/Logo.h"
+#include "station/shell/MainTextTargets.h"
+#include "station/shell/PagePlaceholders.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -82,8 +82,9 @@ QLabel* linkLabel(QWidget* parent, const char* name)
 } // namespace
 
 TForm1::TForm1(DataModule& data, QString lockPath, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                          | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
+    : QWidget(parent,
+              Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
+                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
       m_data(data), m_startup(data, *this, std::move(lockPath)), m_register(std::make_unique<PatientRegister>(data))
 {
     setObjectName(QStringLiteral("TForm1"));
@@ -127,7 +128,8 @@ QWidget* TForm1::buildHeader()
     titles->setSpacing(0);
     titles->addWidget(headerLabel(panel, "Label6", QString()));
     titles->addWidget(headerLabel(panel, "Label7", QString()));
-    titles->addWidget(headerLabel(panel, "Label8", QStringLiteral("Энергоинформационное тестирование по методу Су-Джок")));
+    titles->addWidget(
+        headerLabel(panel, "Label8", QStringLiteral("Энергоинформационное тестирование по методу Су-Джок")));
 
     m_helpMenu = new QMenu(this);
     m_helpMenu->setObjectName(QStringLiteral("menu_help"));

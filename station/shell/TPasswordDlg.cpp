@@ -1,9 +1,9 @@
 #include "station/shell/TPasswordDlg.h"
 
+#include "common/StationSettings.h"
 #include "station/data/DataModule.h"
 #include "station/session/LoginAttempt.h"
 #include "station/shell/Logo.h"
-#include "common/StationSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +19,8 @@ namespace {
 constexpr int kWidth = 507;
 constexpr int kHeight = 189;
 
-template <typename W> W* named(W* widget, const char* name)
+template <typename W>
+W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;

@@ -1,6 +1,6 @@
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "HttpStatusServer.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/EmbeddedServer.h"
 #include "common/IniDocument.h"
@@ -31,9 +31,9 @@ protected:
         db::EmbeddedServer::start(scratch.path());
         central = std::make_unique<CentralDatabase>(true);
         const db::RemoteParams p = central->params();
-        const ToolRun set = tool({"servers", "set", "--id", "1", "--host", p.host, "--port", QString::number(p.port),
-                                  "--user", p.user, "--password", p.password, "--database", p.database, "--site",
-                                  web.host("/"), "--current"});
+        const ToolRun set =
+            tool({"servers", "set", "--id", "1", "--host", p.host, "--port", QString::number(p.port), "--user", p.user,
+                  "--password", p.password, "--database", p.database, "--site", web.host("/"), "--current"});
         ASSERT_EQ(set.exitCode, 0) << qPrintable(set.err);
         writeReadings("readings.txt", 12);
     }
@@ -61,9 +61,10 @@ protected:
 
     QStringList runArgs(const QStringList& extra) const
     {
-        return QStringList{"run", "--login", "demo", "--password", "demo", "--readings", folder.file("readings.txt"),
-                           "--organs", "0,0,0,0"}
-               + extra;
+        return QStringList{
+                   "run",      "--login", "demo", "--password", "demo", "--readings", folder.file("readings.txt"),
+                   "--organs", "0,0,0,0"}
+        + extra;
     }
 
     int prSb() const { return ini::readInteger(folder.file("base/tavrix.ini"), "Options", "pr_sb", -1); }
@@ -84,9 +85,11 @@ protected:
         unzip.start("unzip", {"-tq", folder.file(relative)});
         unzip.waitForFinished();
         QProcess python;
-        python.start("python3", {"-c", "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
-                                       "sys.exit(1 if z.testzip() else 0)",
-                                 folder.file(relative)});
+        python.start("python3",
+                     {"-c",
+                      "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                      "sys.exit(1 if z.testzip() else 0)",
+                      folder.file(relative)});
         python.waitForFinished();
         return unzip.exitCode() == 0 && python.exitCode() == 0;
     }
@@ -133,8 +136,8 @@ TEST_F(RunCommand, PrimaryThenRepeatTestsForEveryPageClass)
         EXPECT_EQ(prSb(), 0);
         EXPECT_EQ(onlineMark(), 0);
 
-        const ToolRun repeat = tool(runArgs({"--patient", primary.out[2], "--company", QString::number(c.company),
-                                             "--kind", "2"}));
+        const ToolRun repeat =
+            tool(runArgs({"--patient", primary.out[2], "--company", QString::number(c.company), "--kind", "2"}));
         ASSERT_EQ(repeat.exitCode, 0) << qPrintable(repeat.err);
         expected = c.repeat;
         expected.sort();
@@ -149,9 +152,11 @@ TEST_F(RunCommand, PrimaryThenRepeatTestsForEveryPageClass)
     ASSERT_EQ(list.exitCode, 0);
     for (const QString& bmp : QDir(folder.file("TD")).entryList({"*.bmp"})) {
         QProcess identify;
-        identify.start("python3", {"-c", "import struct,sys; d=open(sys.argv[1],'rb').read(26); "
-                                         "sys.exit(0 if d[:2]==b'BM' and struct.unpack('<i',d[18:22])[0]>0 else 1)",
-                                   folder.file("TD/" + bmp)});
+        identify.start("python3",
+                       {"-c",
+                        "import struct,sys; d=open(sys.argv[1],'rb').read(26); "
+                        "sys.exit(0 if d[:2]==b'BM' and struct.unpack('<i',d[18:22])[0]>0 else 1)",
+                        folder.file("TD/" + bmp)});
         identify.waitForFinished();
         EXPECT_EQ(identify.exitCode(), 0) << qPrintable(bmp);
     }
@@ -167,21 +172,26 @@ TEST_F(RunCommand, BadInputGetsOneMessageAndWritesNothing)
         const char* message;
     };
     const Case cases[] = {
-        {"short readings", {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("short.txt"),
-                            "--organs", "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
+        {"short readings",
+         {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("short.txt"), "--organs", "0,0,0,0",
+          "--patient", "1", "--company", "1", "--kind", "1"},
          "5 lines"},
-        {"letters", {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("letters.txt"),
-                     "--organs", "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
+        {"letters",
+         {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("letters.txt"), "--organs",
+          "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
          "'x' is not a reading"},
         {"unknown patient", runArgs({"--patient", "999", "--company", "1", "--kind", "1"}), "no patient 999"},
-        {"unknown company", runArgs({"--new-patient", "Новый Пациент", "--birth", "01.01.1990", "--sex", "1",
-                                     "--company", "77", "--kind", "1"}),
+        {"unknown company",
+         runArgs({"--new-patient", "Новый Пациент", "--birth", "01.01.1990", "--sex", "1", "--company", "77", "--kind",
+                  "1"}),
          "company 77"},
-        {"wrong password", {"run", "--login", "demo", "--password", "nope", "--readings", folder.file("readings.txt"),
-                            "--organs", "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
+        {"wrong password",
+         {"run", "--login", "demo", "--password", "nope", "--readings", folder.file("readings.txt"), "--organs",
+          "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
          ""},
-        {"repeat without an earlier test", runArgs({"--new-patient", "Другой Пациент", "--birth", "01.01.1990",
-                                                    "--sex", "1", "--company", "1", "--kind", "2"}),
+        {"repeat without an earlier test",
+         runArgs({"--new-patient", "Другой Пациент", "--birth", "01.01.1990", "--sex", "1", "--company", "1", "--kind",
+                  "2"}),
          "no earlier test"},
     };
     for (const Case& c : cases) {

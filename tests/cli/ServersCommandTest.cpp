@@ -26,11 +26,11 @@ ToolRun runTool(const QStringList& args)
 TEST(ServersCommand, SetStoresTheRowEncipheredAndListShowsItPlain)
 {
     TestFolder folder;
-    const QStringList set = {"--folder", folder.path(), "servers", "set", "--id", "4", "--host", "db.example",
-                             "--port", "3307", "--user", "Оператор", "--password", "pa'ss\\word",
-                             "--database", "central", "--site", "www.example", "--ftp-host", "ftp.example",
-                             "--ftp-user", "upd", "--ftp-password", "secret", "--ftp-folder", "/packages",
-                             "--current"};
+    const QStringList set = {"--folder",     folder.path(), "servers",    "set",     "--id",           "4",
+                             "--host",       "db.example",  "--port",     "3307",    "--user",         "Оператор",
+                             "--password",   "pa'ss\\word", "--database", "central", "--site",         "www.example",
+                             "--ftp-host",   "ftp.example", "--ftp-user", "upd",     "--ftp-password", "secret",
+                             "--ftp-folder", "/packages",   "--current"};
     const ToolRun stored = runTool(set);
     ASSERT_EQ(stored.exitCode, 0) << qPrintable(stored.err);
 

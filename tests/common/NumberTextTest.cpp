@@ -39,23 +39,20 @@ TEST(NumberText, FixedFormsRoundHalfToEvenAndPadOnTheLeft)
         int width;
         int decimals;
         const char* text;
-    } cases[] = {
-        {1.0, 4, 1, " 1.0"},
-        {0.5234, 4, 3, "0.523"},
-        {0.125, 1, 2, "0.12"},  // an exact tie goes to the even digit
-        {0.375, 1, 2, "0.38"},
-        {2.675, 1, 2, "2.67"},  // the double lies below 2.675
-        {0.135, 1, 2, "0.14"},  // the double lies above 0.135
-        {0.0125, 1, 3, "0.013"}, // above the tie, though 0.0125 * 1000 is exactly 12.5
-        {0.0055, 1, 3, "0.005"}, // below the tie, though 0.0055 * 1000 is 5.5
-        {2.5, 3, 0, "  2"},
-        {3.5, 1, 0, "4"},
-        {-1.5, 5, 0, "   -2"},
-        {-0.001, 6, 2, "  0.00"},
-        {12.34567, 8, 3, "  12.346"},
-        {0.00051, 1, 4, "0.0005"},
-        {99.96, 1, 1, "100.0"},
-    };
+    } cases
+        [] =
+            {
+                {1.0, 4, 1, " 1.0"},          {0.5234, 4, 3, "0.523"},
+                {0.125, 1, 2, "0.12"},                               // an exact tie goes to the even digit
+                {0.375, 1, 2, "0.38"},        {2.675, 1, 2, "2.67"}, // the double lies below 2.675
+                {0.135, 1, 2, "0.14"},                               // the double lies above 0.135
+                {0.0125, 1, 3, "0.013"}, // above the tie, though 0.0125 * 1000 is exactly 12.5
+                {0.0055, 1, 3, "0.005"}, // below the tie, though 0.0055 * 1000 is 5.5
+                {2.5, 3, 0, "  2"},           {3.5, 1, 0, "4"},
+                {-1.5, 5, 0, "   -2"},        {-0.001, 6, 2, "  0.00"},
+                {12.34567, 8, 3, "  12.346"}, {0.00051, 1, 4, "0.0005"},
+                {99.96, 1, 1, "100.0"},
+            };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(numtext::fixed(c.value, c.width, c.decimals), QString::fromLatin1(c.text));
@@ -69,9 +66,8 @@ TEST(NumberText, RoundingHalfToEvenOnTheExactValue)
         int decimals;
         double rounded;
     } cases[] = {
-        {0.125, 2, 0.12}, {2.675, 2, 2.67}, {0.135, 2, 0.14}, {2.5, 0, 2.0},
-        {3.5, 0, 4.0},    {-2.5, 0, -2.0},  {1.005, 2, 1.0},  {0.51 * 0.85, 2, 0.43},
-        {0.0125, 3, 0.013}, {0.0055, 3, 0.005},
+        {0.125, 2, 0.12}, {2.675, 2, 2.67}, {0.135, 2, 0.14},       {2.5, 0, 2.0},      {3.5, 0, 4.0},
+        {-2.5, 0, -2.0},  {1.005, 2, 1.0},  {0.51 * 0.85, 2, 0.43}, {0.0125, 3, 0.013}, {0.0055, 3, 0.005},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -91,15 +87,11 @@ TEST(NumberText, CurrencyValuesTakeTheNearestTenThousandthWithTiesToEven)
         qint64 tenThousandths;
         const char* text;
     } cases[] = {
-        {7.1234, 71234, "7.1234"},
-        {12.5, 125000, "12.5"},
-        {3.0, 30000, "3"},
-        {-0.5, -5000, "-0.5"},
-        {0.03125, 312, "0.0312"},  // 1/32: a tie, kept even
-        {0.09375, 938, "0.0938"},  // 3/32: a tie, up to even
-        {7.12345, 71235, "7.1235"}, // the double lies above the tie
-        {-0.00004, 0, "0"},
-        {-0.0001, -1, "-0.0001"},
+        {7.1234, 71234, "7.1234"},  {12.5, 125000, "12.5"},   {3.0, 30000, "3"},
+        {-0.5, -5000, "-0.5"},      {0.03125, 312, "0.0312"}, // 1/32: a tie, kept even
+        {0.09375, 938, "0.0938"},                             // 3/32: a tie, up to even
+        {7.12345, 71235, "7.1235"},                           // the double lies above the tie
+        {-0.00004, 0, "0"},         {-0.0001, -1, "-0.0001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -114,16 +106,22 @@ TEST(NumberText, CurrencyValuesTakeTheNearestTenThousandthWithTiesToEven)
 TEST(NumberText, PageDecimalsAndShortestTexts)
 {
     const TextCase page[] = {
-        {12.5, "12.5"}, {3.0, "3"}, {0.12344, "0.1234"}, {0.12345678, "0.1235"}, {0.03125, "0.0312"},
-        {-0.00001, "0"}, {100.0, "100"}, {-7.25, "-7.25"}, {0.99999, "1"},
+        {12.5, "12.5"},  {3.0, "3"},     {0.12344, "0.1234"}, {0.12345678, "0.1235"}, {0.03125, "0.0312"},
+        {-0.00001, "0"}, {100.0, "100"}, {-7.25, "-7.25"},    {0.99999, "1"},
     };
     for (const auto& c : page) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(numtext::pageDecimal(c.value), QString::fromLatin1(c.text));
     }
     const TextCase shortest[] = {
-        {0.0, "0"}, {-0.0, "0"}, {0.1, "0.1"}, {70.0, "70"}, {1.0 / 3.0, "0.3333333333333333"},
-        {1e-7, "0.0000001"}, {-12.75, "-12.75"}, {0.1 + 0.2, "0.30000000000000004"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {0.1, "0.1"},
+        {70.0, "70"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {1e-7, "0.0000001"},
+        {-12.75, "-12.75"},
+        {0.1 + 0.2, "0.30000000000000004"},
     };
     for (const auto& c : shortest) {
         SCOPED_TRACE(c.text);
@@ -166,7 +164,7 @@ TEST(NumberText, SizeTexts)
         {1000, "0.9766", "1.00 Kb"},
         {1024, "1", "1.02 Kb"},
         {12800, "12.5", "12.80 Kb"},
-        {32, "0.0312", "32 bytes"},  // 0.03125: a tie, kept even
+        {32, "0.0312", "32 bytes"}, // 0.03125: a tie, kept even
         {96, "0.0938", "96 bytes"},
         {999999, "976.5615", "1000.00 Kb"},
         {1500000, "1464.8438", "1.50 Mb"},

@@ -1,7 +1,7 @@
+#include "common/SqlText.h"
 #include "TestFolder.h"
 #include "common/DbConnection.h"
 #include "common/EmbeddedServer.h"
-#include "common/SqlText.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST(SqlText, NamesAndIdListsPassOnlyWhenPlain)
         else
             EXPECT_THROW(sql::idList(text), db::Error) << c.text;
         if (c.language)
-            EXPECT_EQ(sql::languageTable(QStringLiteral("sp_grup_"), text), QStringLiteral("sp_grup_") + text) << c.text;
+            EXPECT_EQ(sql::languageTable(QStringLiteral("sp_grup_"), text), QStringLiteral("sp_grup_") + text)
+                << c.text;
         else
             EXPECT_THROW(sql::languageTable(QStringLiteral("sp_grup_"), text), db::Error) << c.text;
     }

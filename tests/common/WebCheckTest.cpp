@@ -20,8 +20,8 @@ protected:
 TEST_F(WebCheck, OnlyStatus200And302AreReachableAndRedirectsAreNotFollowed)
 {
     // Each redirect points at a path whose answer would flip the result if it were followed.
-    HttpStatusServer server({"/ok=200", "/found=302>/error", "/moved=301>/ok", "/see-other=303>/ok",
-                             "/forbidden=403", "/error=500", "/created=201"});
+    HttpStatusServer server({"/ok=200", "/found=302>/error", "/moved=301>/ok", "/see-other=303>/ok", "/forbidden=403",
+                             "/error=500", "/created=201"});
     const struct {
         const char* path;
         bool reachable;

@@ -191,8 +191,9 @@ TEST_F(ZipArchive, ExtractsSubfoldersBackslashPathsAndTheRunBit)
 {
     const QString archive = path("upd/package.zip");
     QDir().mkpath(path("upd"));
-    const ProcessRun built = python(kBuild, {archive, "base/lang.ini=texts", "img\\tmp\\p.bmp=bitmap",
-                                             "tavrix.new!#!/bin/sh", "empty/=", "top.txt=top"});
+    const ProcessRun built = python(
+        kBuild,
+        {archive, "base/lang.ini=texts", "img\\tmp\\p.bmp=bitmap", "tavrix.new!#!/bin/sh", "empty/=", "top.txt=top"});
     ASSERT_EQ(built.exitCode, 0) << built.output.constData();
     writeFile(path("station/top.txt"), "old content");
 

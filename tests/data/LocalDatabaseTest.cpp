@@ -1,5 +1,5 @@
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/Cipher.h"
 #include "common/EmbeddedServer.h"
@@ -49,8 +49,8 @@ TEST(LocalDatabase, AwkwardTextRoundTripsThroughLiterals)
     RecordingDialogs dialogs;
     DataModule data(folder.path(), dialogs);
     data.openLocal();
-    data.local().execute("insert into pacient (id, fio, beth, sex, chek, prim) values (1, "
-                         + sql::text(kAwkward) + ", '1980-03-05', 0, 0, " + sql::text(kAwkward) + ")");
+    data.local().execute("insert into pacient (id, fio, beth, sex, chek, prim) values (1, " + sql::text(kAwkward)
+                         + ", '1980-03-05', 0, 0, " + sql::text(kAwkward) + ")");
     db::Result row = data.local().query("select fio, prim from pacient where fio=" + sql::text(kAwkward));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.text("fio"), kAwkward);
@@ -81,8 +81,8 @@ TEST(LocalDatabase, SecondProcessOnTheSameFolderIsRefused)
     // Another program on the same folder: the command-line tool must refuse and change nothing.
     QProcess other;
     other.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"),
-                {"--folder", folder.path(), "servers", "set", "--id", "3", "--host", "h", "--port", "1",
-                 "--user", "u", "--password", "p", "--database", "d", "--site", "s"});
+                {"--folder", folder.path(), "servers", "set", "--id", "3", "--host", "h", "--port", "1", "--user", "u",
+                 "--password", "p", "--database", "d", "--site", "s"});
     ASSERT_TRUE(other.waitForFinished(60000));
     EXPECT_NE(other.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(other.readAllStandardError()).contains("in use by another program"));
@@ -99,8 +99,8 @@ TEST(CentralConnection, AwkwardTextRoundTripsOnTheCentralServer)
     CentralDatabase central;
     data.setCentralParams(central.params());
     data.connectCentral();
-    data.central().execute("insert into message (id_pos, dat_mes, messag) values (5, now(), "
-                           + sql::text(kAwkward) + ")");
+    data.central().execute("insert into message (id_pos, dat_mes, messag) values (5, now(), " + sql::text(kAwkward)
+                           + ")");
     db::Result row = data.central().query("select messag from message where messag=" + sql::text(kAwkward));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.text("messag"), kAwkward);

@@ -1,5 +1,5 @@
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 
 #include "common/Cipher.h"
@@ -10,8 +10,8 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,8 +35,7 @@ QStringList loadReportingWarnings(db::Connection& c)
         c.execute(statement);
         db::Result w = c.query(QStringLiteral("SHOW WARNINGS"));
         while (w.next())
-            warnings << w.text("Level") + " " + w.text("Code") + ": " + w.text("Message") + " in "
-                            + statement.left(80);
+            warnings << w.text("Level") + " " + w.text("Code") + ": " + w.text("Message") + " in " + statement.left(80);
     }
     return warnings;
 }
@@ -112,13 +111,13 @@ TEST_F(DemoContent, OperatorsLogInWithTheStationsLoginStatement)
         const char* password;
         int rows;
     };
-    const Case cases[] = {{"demo", "demo", 1}, {"petrov", "sujok2024", 1}, {"demo", "Demo", 0},
-                          {"demo", "", 0}, {"petrov", "demo", 0}};
+    const Case cases[] = {
+        {"demo", "demo", 1}, {"petrov", "sujok2024", 1}, {"demo", "Demo", 0}, {"demo", "", 0}, {"petrov", "demo", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + "/" + c.password);
         const QString statement = QStringLiteral("select * from posred where priz_ot=1 and user=")
-                                  + sql::text(QString::fromUtf8(c.user)) + QStringLiteral(" and pasword=")
-                                  + sql::text(cipher::encipherText(QString::fromUtf8(c.password)));
+            + sql::text(QString::fromUtf8(c.user)) + QStringLiteral(" and pasword=")
+            + sql::text(cipher::encipherText(QString::fromUtf8(c.password)));
         db::Result r = central.admin().query(statement);
         ASSERT_EQ(r.rowCount(), c.rows);
         if (c.rows == 1) {
@@ -153,12 +152,15 @@ TEST_F(DemoContent, KnowledgeBaseIsComplete)
     for (const char* lang : {"ru", "en"}) {
         SCOPED_TRACE(lang);
         const QString l = QString::fromLatin1(lang);
-        EXPECT_EQ(count("select count(*) as n from base_di1 b inner join sp_grup_" + l + " g on b.ngrup=g.id_grup"
-                        " inner join base_di1_name_" + l + " bn on b.id=bn.id where bn.nam1<>''"),
+        EXPECT_EQ(count("select count(*) as n from base_di1 b inner join sp_grup_" + l
+                        + " g on b.ngrup=g.id_grup"
+                          " inner join base_di1_name_"
+                        + l + " bn on b.id=bn.id where bn.nam1<>''"),
                   rules);
         EXPECT_EQ(count("select count(*) as n from sp_grup_" + l + " where pr1=1 and id_grup in (6,8)"), 2);
         EXPECT_EQ(count("select count(*) as n from sp_grup_" + l + " where id_grup in (3,6,8,10)"), 4);
-        EXPECT_EQ(count("select count(*) as n from sp_vitamin v inner join sp_vitamin_name_" + l + " n on v.id=n.id"), 18);
+        EXPECT_EQ(count("select count(*) as n from sp_vitamin v inner join sp_vitamin_name_" + l + " n on v.id=n.id"),
+                  18);
         EXPECT_EQ(count("select count(*) as n from mineral m inner join mineral_name_" + l + " n on m.id=n.id"),
                   count("select count(*) as n from mineral"));
         EXPECT_EQ(count("select count(*) as n from s_fs where name_" + l + "<>''"), 14);
@@ -177,8 +179,8 @@ TEST_F(DemoContent, KnowledgeBaseIsComplete)
         const char* table;
         const char* column;
     };
-    for (const IdList& list : {IdList{"pozvon", "id_d"}, IdList{"mineral", "max"}, IdList{"mineral", "min"},
-                               IdList{"parazit", "in_d"}}) {
+    for (const IdList& list :
+         {IdList{"pozvon", "id_d"}, IdList{"mineral", "max"}, IdList{"mineral", "min"}, IdList{"parazit", "in_d"}}) {
         SCOPED_TRACE(std::string(list.table) + "." + list.column);
         db::Result r = c.query(QStringLiteral("select %1 as ids from %2").arg(list.column, list.table));
         ASSERT_GT(r.rowCount(), 0);
@@ -209,13 +211,17 @@ TEST_F(DemoContent, PagesHaveLayoutsAndCompanyTexts)
     for (const char* name : {"lex1", "lex2", "pozv1", "pozv2", "rec1", "rec2", "nazn1", "life4", "centr", "delt",
                              "slex", "snazn", "recom2"}) {
         SCOPED_TRACE(name);
-        EXPECT_GT(c.query(QStringLiteral("select * from conf_list where nam='%1'").arg(QLatin1String(name))).rowCount(), 0);
+        EXPECT_GT(c.query(QStringLiteral("select * from conf_list where nam='%1'").arg(QLatin1String(name))).rowCount(),
+                  0);
     }
     EXPECT_EQ(c.query("select * from conf_list where nam not in ('lex1','lex2','pozv1','pozv2','rec1','rec2','nazn1',"
-                      "'life4','centr','delt','slex','snazn','recom2')").rowCount(),
+                      "'life4','centr','delt','slex','snazn','recom2')")
+                  .rowCount(),
               0);
     // The pages without a company text row must not name one.
-    EXPECT_EQ(c.query("select * from conf_list where kat='dan' and grup1=0 and nam in ('rec1','rec2','recom2')").rowCount(), 0);
+    EXPECT_EQ(
+        c.query("select * from conf_list where kat='dan' and grup1=0 and nam in ('rec1','rec2','recom2')").rowCount(),
+        0);
 
     db::Result dan = c.query("select distinct nval from conf_list where kat='dan' and grup1=0");
     ASSERT_GT(dan.rowCount(), 0);
@@ -235,13 +241,15 @@ TEST_F(DemoContent, PagesHaveLayoutsAndCompanyTexts)
         }
     }
     EXPECT_EQ(c.query("select * from sv_tree").rowCount(), 366);
-    EXPECT_EQ(c.query("select * from sv_tree t left join sp_tree_cr e on t.id_tree=e.id where e.id is null").rowCount(), 0);
+    EXPECT_EQ(c.query("select * from sv_tree t left join sp_tree_cr e on t.id_tree=e.id where e.id is null").rowCount(),
+              0);
     EXPECT_EQ(c.query("select * from sp_comp_cr where id between 1 and 7").rowCount(), 7);
     EXPECT_EQ(c.query("select * from sp_comp_dt where id between 1 and 10").rowCount(), 10);
     // The group pages read their wordings by the page groups of the rules.
-    EXPECT_EQ(c.query("select distinct b.gr_dn from base_di1 b left join base_di2 w on w.gr_dn=b.gr_dn where w.id is null")
-                  .rowCount(),
-              0);
+    EXPECT_EQ(
+        c.query("select distinct b.gr_dn from base_di1 b left join base_di2 w on w.gr_dn=b.gr_dn where w.id is null")
+            .rowCount(),
+        0);
 }
 
 } // namespace

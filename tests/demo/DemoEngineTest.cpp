@@ -1,6 +1,6 @@
-#include "RecordingDialogs.h"
-#include "FixedClock.h"
 #include "CentralServer.h"
+#include "FixedClock.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 
 #include "common/Clock.h"
@@ -81,7 +81,7 @@ TEST_F(DemoEngine, EveryCompanyAndLanguageGivesACompleteReport)
         int sex;
         quint32 seed;
     };
-    const Case cases[] = {{1, "ru", 0, 11}, {2, "en", 1, 12}, {11, "ru", 1, 13}, {20, "en", 0, 14},
+    const Case cases[] = {{1, "ru", 0, 11},  {2, "en", 1, 12},  {11, "ru", 1, 13}, {20, "en", 0, 14},
                           {22, "ru", 0, 15}, {33, "en", 1, 16}, {34, "ru", 0, 17}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("company %1 %2").arg(c.company).arg(QLatin1String(c.lang)).toStdString());

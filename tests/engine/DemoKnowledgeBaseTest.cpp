@@ -1,6 +1,6 @@
 // The engine against the shipped demo knowledge base, for every company and both languages.
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/IniDocument.h"
 #include "station/data/DataModule.h"
@@ -21,8 +21,11 @@ TEST(EngineDemo, EveryCompanyAndLanguageRunsThrough)
     data.setCentralParams(kb.params());
     for (int row = 1; row <= 5; ++row) {
         QStringList set;
-        for (const char* column : {"li", "la", "le", "ll", "ld", "lh", "lj", "lb", "lf", "lc", "lk", "lg", "lupr", "lza"})
-            set << QStringLiteral("%1=%2").arg(QLatin1String(column)).arg(6 + (row * 7 + int(qstrlen(column)) * 3 + column[1]) % 15);
+        for (const char* column :
+             {"li", "la", "le", "ll", "ld", "lh", "lj", "lb", "lf", "lc", "lk", "lg", "lupr", "lza"})
+            set << QStringLiteral("%1=%2")
+                       .arg(QLatin1String(column))
+                       .arg(6 + (row * 7 + int(qstrlen(column)) * 3 + column[1]) % 15);
         data.local().execute(QStringLiteral("update izmer set %1 where id=%2").arg(set.join(',')).arg(row));
     }
     db::Result companies = kb.admin().query("select id from komp_kat order by id");

@@ -17,8 +17,7 @@ QByteArray langIni()
 
 } // namespace
 
-EngineWorld::EngineWorld()
-    : m_data(m_folder.path(), m_dialogs), m_clock(QDateTime(kToday, QTime(10, 0)))
+EngineWorld::EngineWorld() : m_data(m_folder.path(), m_dialogs), m_clock(QDateTime(kToday, QTime(10, 0)))
 {
     Clock::setCurrent(&m_clock);
     m_data.openLocal();
@@ -30,7 +29,8 @@ EngineWorld::EngineWorld()
              "'example.org', 'Примечание')");
     m_data.setOperatorStatement(QStringLiteral("select * from posred where id=1"));
     m_data.operatorId = 1;
-    kb().run("insert into komp_kat (id, name, field, blok) values (1, 'Компания', 'komp1', 0), (2, 'Без столбца', '', 0)");
+    kb().run(
+        "insert into komp_kat (id, name, field, blok) values (1, 'Компания', 'komp1', 0), (2, 'Без столбца', '', 0)");
     QStringList systems;
     for (int i = 0; i < kPoints.size(); ++i)
         systems << QStringLiteral("(%1, '%2', 'Орган %2', 'Organ %2')").arg(i + 1).arg(kPoints[i]);
@@ -54,8 +54,11 @@ void EngineWorld::storeReadings(const QString& table)
     for (int row = 1; row <= 5; ++row) {
         QStringList assignments;
         for (int p = 0; p < 14; ++p)
-            assignments << QStringLiteral("%1=%2").arg(QLatin1String(kColumns[p])).arg(sql::number(m_readings[size_t(p * 5 + row - 1)]));
-        m_data.local().execute(QStringLiteral("update %1 set %2 where id=%3").arg(table, assignments.join(',')).arg(row));
+            assignments << QStringLiteral("%1=%2")
+                               .arg(QLatin1String(kColumns[p]))
+                               .arg(sql::number(m_readings[size_t(p * 5 + row - 1)]));
+        m_data.local().execute(
+            QStringLiteral("update %1 set %2 where id=%3").arg(table, assignments.join(',')).arg(row));
     }
 }
 
@@ -74,9 +77,11 @@ EngineInput EngineWorld::input(int age, int sex) const
 
 void EngineWorld::addGroup(int id, const QString& name, int pr1)
 {
-    kb().run(QStringLiteral("insert into sp_grup_ru (id_grup, name_gr, name_gru, name_emoc, pr1) values (%1, %2, %3, %4, %5)")
+    kb().run(QStringLiteral(
+                 "insert into sp_grup_ru (id_grup, name_gr, name_gru, name_emoc, pr1) values (%1, %2, %3, %4, %5)")
                  .arg(id)
-                 .arg(sql::text(name), sql::text(name + QStringLiteral(" восст.")), sql::text(name + QStringLiteral(" эмоц.")))
+                 .arg(sql::text(name), sql::text(name + QStringLiteral(" восст.")),
+                      sql::text(name + QStringLiteral(" эмоц.")))
                  .arg(pr1));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordingDialogs.h"
-#include "FixedClock.h"
 #include "CentralServer.h"
+#include "FixedClock.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"

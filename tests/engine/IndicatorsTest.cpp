@@ -15,12 +15,14 @@ TEST(EngineIndicators, ZaRowFiveAboveTheOthersSetsTheMarker)
     w.addTopRule(16, 1, "Только с маркером", 3, 1, "onko=1");
     w.set("ZA", 5, 20);
     const IniDocument r = w.run(w.input(40));
-    EXPECT_EQ(r.readString("Gr_onko", "st1", "?"), "3.40000000000000E-0001"); // 0.85 * 10 / 25, read back without its sign blank
+    EXPECT_EQ(r.readString("Gr_onko", "st1", "?"),
+              "3.40000000000000E-0001"); // 0.85 * 10 / 25, read back without its sign blank
     EXPECT_EQ(r.readString("Gr_onko", "st2", "?"), "6.80000000000000E-0001"); // 0.85 * 20 / 25
     EXPECT_EQ(r.readString("ra", "onko", "?"), "1.0");
     // Readers trim values; the file itself keeps the fixed-width forms.
     const QByteArray bytes = w.folder().read("base/date.ini");
-    const QString file = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString file =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(file.contains("st1= 3.40000000000000E-0001")) << file.left(600).toStdString();
     EXPECT_TRUE(file.contains("onko= 1.0"));
     EXPECT_EQ(r.readString("ra", "kl_mut", "?"), "20.000");
@@ -98,7 +100,7 @@ TEST(EngineIndicators, FirstRowSpreadCountsReadingsAboveTheMean)
         const char* st1;
         const char* st2;
     };
-    const Case cases[] = {{0, nullptr, "0"}, {1, "D7", "0.0833"}, {3, "D7", "0.25"}, {4, "D8", "0.3333"},
+    const Case cases[] = {{0, nullptr, "0"},   {1, "D7", "0.0833"}, {3, "D7", "0.25"},    {4, "D8", "0.3333"},
                           {5, "D8", "0.4167"}, {7, "D9", "0.5833"}, {10, "D10", "0.8333"}};
     EngineWorld w;
     for (const Case& c : cases) {

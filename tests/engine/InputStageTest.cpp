@@ -15,7 +15,8 @@ TEST(EngineInput, FillVvodCopiesReadingsByPointThenRowAndOrganFlags)
     w.set("ZA", 5, 25);
     w.storeReadings();
     EngineInput in = w.input(40);
-    in.organs = {EngineInput::organFlag(1), EngineInput::organFlag(0), EngineInput::organFlag(2), EngineInput::organFlag(1)};
+    in.organs = {EngineInput::organFlag(1), EngineInput::organFlag(0), EngineInput::organFlag(2),
+                 EngineInput::organFlag(1)};
     DiagnosisEngine(w.data(), in).fillVvod();
     EXPECT_EQ(w.local("select vall from vvod where id=1"), 3);
     EXPECT_EQ(w.local("select vall from vvod where id=7"), 7.5);
@@ -34,7 +35,7 @@ TEST(EngineInput, AgeCountsCompletedYearsAndLeapBirthdays)
         int age;
     };
     const Case cases[] = {
-        {{2000, 2, 29}, {2025, 2, 28}, 24}, {{2000, 2, 29}, {2025, 3, 1}, 25}, {{2000, 2, 29}, {2024, 2, 29}, 24},
+        {{2000, 2, 29}, {2025, 2, 28}, 24}, {{2000, 2, 29}, {2025, 3, 1}, 25},  {{2000, 2, 29}, {2024, 2, 29}, 24},
         {{1990, 6, 20}, {2025, 6, 20}, 35}, {{1990, 6, 21}, {2025, 6, 20}, 34}, {{1990, 7, 1}, {2025, 6, 30}, 34},
         {{2026, 1, 1}, {2025, 6, 20}, -1},
     };
@@ -49,8 +50,8 @@ TEST(EngineInput, OffsetBandsChangeAtTheirEdges)
         int topRow;
     };
     // Ages outside 0..100 take the nearest band instead of leaving vall2 of an earlier test.
-    const Case cases[] = {{-3, 1}, {0, 1}, {10, 1}, {11, 2}, {30, 2}, {31, 3}, {45, 3}, {46, 4},
-                          {60, 4}, {61, 5}, {100, 5}, {130, 5}};
+    const Case cases[] = {{-3, 1}, {0, 1},  {10, 1}, {11, 2}, {30, 2},  {31, 3},
+                          {45, 3}, {46, 4}, {60, 4}, {61, 5}, {100, 5}, {130, 5}};
     for (const Case& c : cases) {
         const auto offsets = DiagnosisEngine::rowOffsets(c.age);
         EXPECT_STREQ(offsets[size_t(c.topRow - 1)], "0.005") << c.age;
@@ -75,8 +76,11 @@ TEST(EngineProfile, EqualReadingsAreRankedByTheOffsetsOfTheAgeBand)
             EXPECT_EQ(r.readString("osn", "biol_vozr", "?"), "0"); // never a negative biological age
         }
         for (int row = 1; row <= 5; ++row) {
-            EXPECT_EQ(w.local(QStringLiteral("select m_nom from vvod where id=%1").arg(60 + row)), c.ranks[size_t(row - 1)]) << c.age;
-            EXPECT_EQ(w.local(QStringLiteral("select m_nom from vvod where id=%1").arg(row)), c.ranks[size_t(row - 1)]) << c.age;
+            EXPECT_EQ(w.local(QStringLiteral("select m_nom from vvod where id=%1").arg(60 + row)),
+                      c.ranks[size_t(row - 1)])
+                << c.age;
+            EXPECT_EQ(w.local(QStringLiteral("select m_nom from vvod where id=%1").arg(row)), c.ranks[size_t(row - 1)])
+                << c.age;
         }
         EXPECT_EQ(w.local("select max_zn from vvod where id=5"), 0);
     }
@@ -222,7 +226,8 @@ TEST(EngineResults, KnowledgeBaseTextsCannotChangeAStatement)
         const char* setup;
     };
     const Case cases[] = {
-        {"product column with a statement", "update komp_kat set field='komp1 from base_di1; drop table pozvon; --' where id=1"},
+        {"product column with a statement",
+         "update komp_kat set field='komp1 from base_di1; drop table pozvon; --' where id=1"},
         {"rule list with a subquery", "update base_di1 set max1='3) or id in (select id from vvod' where id=1"},
         {"spine list with a statement", "insert into pozvon (id, id_d) values (1, '1); delete from vvod; --')"},
     };

@@ -34,8 +34,10 @@ std::set<int> matchedIds(EngineWorld& w)
 
 TEST(EngineMatching, ConditionStatementJoinsUsedClausesWithOr)
 {
-    EXPECT_EQ(DiagnosisEngine::conditionSql(ruleRow({{"max1", "3"}, {"ma1", "1"}, {"min2", "1,2"}, {"mi2", "4"}, {"min3", "9"}})),
-              "SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod WHERE (id in (3) and m_nom<=1)or (id in (1,2) and m_nom>=4)");
+    EXPECT_EQ(DiagnosisEngine::conditionSql(
+                  ruleRow({{"max1", "3"}, {"ma1", "1"}, {"min2", "1,2"}, {"mi2", "4"}, {"min3", "9"}})),
+              "SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod WHERE (id in (3) and m_nom<=1)or (id in (1,2) "
+              "and m_nom>=4)");
     EXPECT_EQ(DiagnosisEngine::conditionSql(ruleRow({{"max4", "5,6"}, {"ma4", "2"}})),
               "SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod WHERE (id in (5,6) and m_nom<=2)");
     EXPECT_EQ(DiagnosisEngine::conditionSql(ruleRow({})), "SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod ");
@@ -47,9 +49,9 @@ TEST(EngineMatching, WeightsAndLoadOfMatchedDiagnoses)
     w.addGroup(1, "Группа 1");
     w.addGroup(2, "Группа 2");
     w.addGroup(3, "Группа 3");
-    w.addTopRule(1, 1, "Диагноз 1", 3);  // I3, the top of I
-    w.addTopRule(2, 2, "Диагноз 2", 8);  // A3, the top of A
-    w.addTopRule(3, 1, "Диагноз 3", 1);  // I1 is at the bottom: no match
+    w.addTopRule(1, 1, "Диагноз 1", 3);                       // I3, the top of I
+    w.addTopRule(2, 2, "Диагноз 2", 8);                       // A3, the top of A
+    w.addTopRule(3, 1, "Диагноз 3", 1);                       // I1 is at the bottom: no match
     w.addTopRule(4, 3, "Диагноз 4", 1, 0, "min1='1', mi1=5"); // I1 at the bottom
     w.set("I", 3, 30);
     w.set("A", 3, 20);
@@ -88,8 +90,9 @@ TEST(EngineMatching, FiltersOnAgeSexOrgansMarkerAndCount)
     EngineWorld w;
     w.addGroup(1, "Группа 1");
     const std::pair<int, const char*> rules[] = {
-        {10, "old_do=40"}, {11, "old_po=40"}, {12, "sex=2"}, {13, "sex=1"}, {14, "or1=1"}, {15, "or1=2"},
-        {16, "onko=1"}, {17, "kol=2"}, {18, "max2='3,4', ma2=2, kol=2"}};
+        {10, "old_do=40"}, {11, "old_po=40"}, {12, "sex=2"},
+        {13, "sex=1"},     {14, "or1=1"},     {15, "or1=2"},
+        {16, "onko=1"},    {17, "kol=2"},     {18, "max2='3,4', ma2=2, kol=2"}};
     for (const auto& [id, extra] : rules)
         w.addTopRule(id, 1, QStringLiteral("Правило %1").arg(id), 3, 1, QLatin1String(extra));
     w.set("I", 3, 30);
@@ -98,8 +101,8 @@ TEST(EngineMatching, FiltersOnAgeSexOrgansMarkerAndCount)
         std::set<int> ids;
     };
     const Case cases[] = {
-        {40, 0, 0, {12, 14, 15, 18}},     // stored sex 0 is read as 2
-        {39, 1, 1, {10, 13, 15, 18}},     // or1=1 drops the rule for a removed gall bladder
+        {40, 0, 0, {12, 14, 15, 18}}, // stored sex 0 is read as 2
+        {39, 1, 1, {10, 13, 15, 18}}, // or1=1 drops the rule for a removed gall bladder
         {41, 1, 0, {11, 13, 14, 15, 18}},
     };
     for (const Case& c : cases) {
@@ -145,7 +148,8 @@ TEST(EngineMatching, LoadIndicatorLimits)
         w.kb().run("delete from base_di1 where id=1");
         w.kb().run("delete from base_di1_name_ru where id=1");
         if (c.rule)
-            w.addTopRule(1, 1, "Диагноз", c.flat == 1 ? 3 : 1, c.flat == 1 ? 1 : 0, c.flat == 1 ? QString() : "min1='1', mi1=5");
+            w.addTopRule(1, 1, "Диагноз", c.flat == 1 ? 3 : 1, c.flat == 1 ? 1 : 0,
+                         c.flat == 1 ? QString() : "min1='1', mi1=5");
         w.flat(c.flat);
         w.set("ZA", 5, c.za5);
         const IniDocument r = w.run(w.input(40));

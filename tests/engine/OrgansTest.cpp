@@ -17,7 +17,7 @@ TEST(EngineOrgans, SystemLinesWithRemovedOrgans)
     // m = 10.4316: A1 smooths to 12.82395, A4 to 10.3247; kf 2.5, proc |12.82395 / 10.4316 - 1| = 22.9 %.
     EXPECT_EQ(r.readString("func_org", "st1", "?"), "Орган I D21");
     EXPECT_EQ(r.readString("func_org", "st2", "?"), "Орган A D22 D23 22.9%");
-    EXPECT_EQ(r.readString("func_org", "st3", "?"), "Орган E D21");     // gall bladder removed
+    EXPECT_EQ(r.readString("func_org", "st3", "?"), "Орган E D21");            // gall bladder removed
     EXPECT_EQ(r.readString("func_org", "st11", "?"), "Орган K D22 D23 22.9%"); // uterus alone changes nothing
     EXPECT_EQ(r.readString("func_org", "st14", "?"), "Орган ZA D21");
     EXPECT_EQ(r.readString("func_org", "st15", "?"), "D24  D21");
@@ -68,8 +68,12 @@ TEST(EngineOrgans, RecoveryGradesAndBiologicalAge)
     };
     const Group groups[] = {{1, 1, 0.3, 0.03}, {2, 2, 0.2, 0.02}, {3, 4, 0.1, 0.01}, {4, 3, 0.05, 0}, {5, 10, 0.04, 0}};
     for (const Group& g : groups) {
-        w.data().local().execute(QStringLiteral("insert into temp_d (id, ngrup, name_gru, vall2, vall4) values (%1, %2, 'Г%2', %3, %4)")
-                                     .arg(g.id).arg(g.ngrup).arg(g.vall2).arg(g.vall4));
+        w.data().local().execute(
+            QStringLiteral("insert into temp_d (id, ngrup, name_gru, vall2, vall4) values (%1, %2, 'Г%2', %3, %4)")
+                .arg(g.id)
+                .arg(g.ngrup)
+                .arg(g.vall2)
+                .arg(g.vall4));
     }
     engine->recovery();
     const IniDocument& r = engine->results();
@@ -82,8 +86,8 @@ TEST(EngineOrgans, RecoveryGradesAndBiologicalAge)
     // Mean 0.012 over all five groups; three lie below it. 41 * 0.01 + 41 - 3 = 38.41.
     EXPECT_EQ(r.readString("osn", "biol_vozr", "?"), "38 D34");
 
-    const std::pair<double, const char*> texts[] = {{41.7, "41 D32"}, {40.9, "40"}, {12.3, "12 D33"}, {14.99, "14 D33"},
-                                                    {25, "25 D34"}, {-2.5, "0"}};
+    const std::pair<double, const char*> texts[] = {{41.7, "41 D32"},  {40.9, "40"},   {12.3, "12 D33"},
+                                                    {14.99, "14 D33"}, {25, "25 D34"}, {-2.5, "0"}};
     for (const auto& [age, text] : texts)
         EXPECT_EQ(engine->bioAgeText(age), text) << age;
 }
@@ -92,7 +96,8 @@ TEST(EngineOrgans, OnlyGroupsThreeAndTenGiveNoRecoveryLines)
 {
     EngineWorld w;
     auto engine = w.prepared(w.input(41));
-    w.data().local().execute("insert into temp_d (id, ngrup, name_gru, vall2, vall4) values (1, 3, 'Г3', 0.1, 0.02), (2, 10, 'Г10', 0.1, 0.01)");
+    w.data().local().execute("insert into temp_d (id, ngrup, name_gru, vall2, vall4) values (1, 3, 'Г3', 0.1, 0.02), "
+                             "(2, 10, 'Г10', 0.1, 0.01)");
     engine->recovery();
     EXPECT_FALSE(engine->results().hasKey("r_vost", "v1"));
     EXPECT_EQ(engine->results().readString("r_vost", "kol", "?"), "1");

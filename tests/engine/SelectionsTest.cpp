@@ -7,23 +7,43 @@ namespace {
 
 void insertDiagnosis(EngineWorld& w, int id, double vall, double vall4)
 {
-    w.data().local().execute(QStringLiteral("insert into temp_d (id, ngrup, nam1, vall, vall2, vall3, vall4) values (%1, 1, 'x', %2, %3, 0, %3)")
-                                 .arg(id)
-                                 .arg(vall)
-                                 .arg(vall4));
+    w.data().local().execute(
+        QStringLiteral(
+            "insert into temp_d (id, ngrup, nam1, vall, vall2, vall3, vall4) values (%1, 1, 'x', %2, %3, 0, %3)")
+            .arg(id)
+            .arg(vall)
+            .arg(vall4));
 }
 
 TEST(EngineSelections, SpineScalesAtTheirBoundariesAndAgeSeventeen)
 {
     struct Case {
         int age;
-        bool withHalf; // a diagnosis at M / 2 for segments 3 and 52
+        bool withHalf;                                             // a diagnosis at M / 2 for segments 3 and 52
         std::array<std::pair<const char*, const char*>, 8> expect; // st / sv per segment
     };
     const Case cases[] = {
         // Segments are listed in id order: 1, 2, 3, 39, 40, 51, 52, 53.
-        {16, true, {{{"D13 4%", "4"}, {"D12 3.8%", "3.8"}, {"D12 2%", "2"}, {"D19", "0"}, {"D18", "0"}, {"D17", "0"}, {"D16", "0"}, {"D18", "0"}}}},
-        {17, false, {{{"D14 4%", "4"}, {"D12 3.8%", "3.8"}, {"D19", "0"}, {"D19", "0"}, {"D18", "0"}, {"D17", "0"}, {"D15", "0"}, {"D18", "0"}}}},
+        {16,
+         true,
+         {{{"D13 4%", "4"},
+           {"D12 3.8%", "3.8"},
+           {"D12 2%", "2"},
+           {"D19", "0"},
+           {"D18", "0"},
+           {"D17", "0"},
+           {"D16", "0"},
+           {"D18", "0"}}}},
+        {17,
+         false,
+         {{{"D14 4%", "4"},
+           {"D12 3.8%", "3.8"},
+           {"D19", "0"},
+           {"D19", "0"},
+           {"D18", "0"},
+           {"D17", "0"},
+           {"D15", "0"},
+           {"D18", "0"}}}},
     };
     EngineWorld w;
     w.kb().run("insert into pozvon (id, id_d) values (1, '1'), (2, '2'), (3, '3'), (51, '2'), (52, '3'), "
@@ -39,7 +59,8 @@ TEST(EngineSelections, SpineScalesAtTheirBoundariesAndAgeSeventeen)
         const IniDocument& r = engine->results();
         EXPECT_EQ(r.readString("pozvon", "kol", "?"), "8");
         for (int y = 1; y <= 8; ++y) {
-            EXPECT_EQ(r.readString("pozvon", QStringLiteral("st%1").arg(y), "?"), c.expect[size_t(y - 1)].first) << y << " age " << c.age;
+            EXPECT_EQ(r.readString("pozvon", QStringLiteral("st%1").arg(y), "?"), c.expect[size_t(y - 1)].first)
+                << y << " age " << c.age;
             EXPECT_EQ(r.readString("pozvon", QStringLiteral("sv%1").arg(y), "?"), c.expect[size_t(y - 1)].second) << y;
         }
         EXPECT_DOUBLE_EQ(w.data().maxVall4, 0.04);
@@ -66,8 +87,12 @@ TEST(EngineSelections, MineralsTakeTheLargerDirection)
     };
     for (const Mineral& m : minerals) {
         w.kb().run(QStringLiteral("insert into mineral (id, `max`, `min`, form) values (%1, '%2', '%3', %4)")
-                       .arg(m.id).arg(m.max, m.min).arg(m.form));
-        w.kb().run(QStringLiteral("insert into mineral_name_ru values (%1, 'Минерал %1', 'пит''ание', 'опис', 'Корал %1', 'Продукт24 %1')").arg(m.id));
+                       .arg(m.id)
+                       .arg(m.max, m.min)
+                       .arg(m.form));
+        w.kb().run(QStringLiteral("insert into mineral_name_ru values (%1, 'Минерал %1', 'пит''ание', 'опис', 'Корал "
+                                  "%1', 'Продукт24 %1')")
+                       .arg(m.id));
     }
     auto engine = w.prepared(w.input(40));
     insertDiagnosis(w, 1, 15, 0.04);
@@ -101,15 +126,19 @@ TEST(EngineSelections, VitaminsNeedTwoTopReadingsOrTheMarker)
     const std::pair<int, const char*> vitamins[] = {{1, "3"}, {2, "3,8"}, {3, "1,2"}, {9, "4"}};
     for (const auto& [id, sp] : vitamins) {
         w.kb().run(QStringLiteral("insert into sp_vitamin (id, sp) values (%1, '%2')").arg(id).arg(QLatin1String(sp)));
-        w.kb().run(QStringLiteral("insert into sp_vitamin_name_ru values (%1, 'Витамин %1', 'пит', 'опис', 'Группа', 'Продукт %1', 'Корал')").arg(id));
+        w.kb().run(QStringLiteral("insert into sp_vitamin_name_ru values (%1, 'Витамин %1', 'пит', 'опис', 'Группа', "
+                                  "'Продукт %1', 'Корал')")
+                       .arg(id));
     }
     for (const Case& c : cases) {
         w.flat(10);
         w.set("ZA", 5, c.za5);
         const IniDocument r = w.run(w.input(40));
         for (int y = 1; y <= 4; ++y) {
-            EXPECT_EQ(r.readString("gr_vit", QStringLiteral("n%1").arg(y), "?"), QStringLiteral("Витамин %1").arg(vitamins[y - 1].first));
-            EXPECT_EQ(r.readString("gr_vit", QStringLiteral("v%1").arg(y), "?"), c.values[size_t(y - 1)]) << y << " za5 " << c.za5;
+            EXPECT_EQ(r.readString("gr_vit", QStringLiteral("n%1").arg(y), "?"),
+                      QStringLiteral("Витамин %1").arg(vitamins[y - 1].first));
+            EXPECT_EQ(r.readString("gr_vit", QStringLiteral("v%1").arg(y), "?"), c.values[size_t(y - 1)])
+                << y << " za5 " << c.za5;
         }
         EXPECT_FALSE(r.hasKey("gr_vit", "kol"));
         db::Result row = w.data().local().query("select * from vitamin where id=2");

@@ -8,8 +8,13 @@ namespace {
 
 void insertDiagnosis(EngineWorld& w, int id, int ngrup, double vall2, double vall4)
 {
-    w.data().local().execute(QStringLiteral("insert into temp_d (id, ngrup, nam1, vall, vall2, vall3, vall4) values (%1, %2, 'x', 10, %3, 0, %4)")
-                                 .arg(id).arg(ngrup).arg(vall2).arg(vall4));
+    w.data().local().execute(
+        QStringLiteral(
+            "insert into temp_d (id, ngrup, nam1, vall, vall2, vall3, vall4) values (%1, %2, 'x', 10, %3, 0, %4)")
+            .arg(id)
+            .arg(ngrup)
+            .arg(vall2)
+            .arg(vall4));
 }
 
 TEST(EngineSummary, IndicatorsOfTheSummaryQuery)
@@ -112,8 +117,10 @@ TEST(EngineSummary, ParasitesOnlyWhenZaLiesBelowTheTopReadings)
         EXPECT_EQ(r.readString("parazit", "kol", "?"), "4") << c.what;
         for (int i = 0; i < 4; ++i) {
             const int id = parasites[i].first;
-            EXPECT_EQ(r.readString("parazit", QStringLiteral("n%1").arg(id), "?"), QStringLiteral("Паразит %1").arg(id));
-            EXPECT_EQ(r.readString("parazit", QStringLiteral("v%1").arg(id), "?"), c.values[size_t(i)]) << c.what << " " << id;
+            EXPECT_EQ(r.readString("parazit", QStringLiteral("n%1").arg(id), "?"),
+                      QStringLiteral("Паразит %1").arg(id));
+            EXPECT_EQ(r.readString("parazit", QStringLiteral("v%1").arg(id), "?"), c.values[size_t(i)])
+                << c.what << " " << id;
         }
         EXPECT_EQ(r.readString("parazit", "sred", "?"), c.sred) << c.what;
         EXPECT_EQ(r.readString("parazit", "pr1", "?"), c.pr1) << c.what;
@@ -157,7 +164,8 @@ TEST(EngineSummary, DiseaseGroupValues)
             {"Болезнь 2", "0.045"}, {"Болезнь 6", c.group6}, {"Болезнь 7", "0.01"}, {"Болезнь 8", "0.03"}};
         for (int y = 1; y <= 4; ++y) {
             EXPECT_EQ(r.readString("Gr_bol", QStringLiteral("n%1").arg(y), "?"), expect[y - 1].first) << c.what;
-            EXPECT_EQ(r.readString("Gr_bol", QStringLiteral("v%1").arg(y), "?"), expect[y - 1].second) << c.what << " " << y;
+            EXPECT_EQ(r.readString("Gr_bol", QStringLiteral("v%1").arg(y), "?"), expect[y - 1].second)
+                << c.what << " " << y;
         }
         EXPECT_FALSE(r.hasKey("Gr_bol", "n5"));
     }
@@ -167,7 +175,8 @@ TEST(EngineSummary, RecommendationsPerTopReadingOnlyWhenAsked)
 {
     EngineWorld w;
     w.kb().run("insert into recom1_ru (id_num, name) values (3, 'Реком 3')");
-    w.kb().run("insert into recom_mer_ru (id_num, mer, name) values (3, 1, 'Мер 3-1'), (3, 2, 'Мер 3-2'), (4, 1, 'Мер 4-1')");
+    w.kb().run(
+        "insert into recom_mer_ru (id_num, mer, name) values (3, 1, 'Мер 3-1'), (3, 2, 'Мер 3-2'), (4, 1, 'Мер 4-1')");
     w.set("A", 4, 20);
     EngineInput in = w.input(40);
     const IniDocument off = w.run(in);
@@ -180,7 +189,11 @@ TEST(EngineSummary, RecommendationsPerTopReadingOnlyWhenAsked)
     for (int y = 1; y <= 14; ++y) {
         const bool pointA = y == 2; // its top reading is row 4
         EXPECT_EQ(r.readString("recom", QStringLiteral("a%1").arg(y), "?"), pointA ? "" : "Реком 3") << y;
-        EXPECT_EQ(r.readString("recom", QStringLiteral("b%1").arg(y), "?"), pointA ? "Мер 4-1" : y <= 7 ? "Мер 3-1" : "Мер 3-2") << y;
+        EXPECT_EQ(r.readString("recom", QStringLiteral("b%1").arg(y), "?"),
+                  pointA       ? "Мер 4-1"
+                      : y <= 7 ? "Мер 3-1"
+                               : "Мер 3-2")
+            << y;
         EXPECT_EQ(r.readString("recom", QStringLiteral("c%1").arg(y), "?"), "D48 " + points[y - 1]) << y;
     }
     EXPECT_FALSE(r.hasKey("recom", "a15"));

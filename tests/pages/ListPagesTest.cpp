@@ -9,7 +9,8 @@ using Row = PageWorld::Row;
 
 void recLayout(PageWorld& w)
 {
-    w.addRow(Row{.nam = "rec1", .grup1 = 0, .grup2 = 1, .kat = "lang", .nval = "rec_title", .ex = 60, .ey = 160, .with = 600});
+    w.addRow(Row{
+        .nam = "rec1", .grup1 = 0, .grup2 = 1, .kat = "lang", .nval = "rec_title", .ex = 60, .ey = 160, .with = 600});
     w.addRow(Row{.nam = "rec1", .grup1 = 3, .grup2 = 2, .ex = 60, .ey = 200, .with = 500, .esize = 10});
     w.addRow(Row{.nam = "rec2", .grup1 = 3, .grup2 = 1, .nval = "vit", .ex = 60, .ey = 200, .esize = 10});
     w.addRow(Row{.nam = "rec2", .grup1 = 3, .grup2 = 2, .nval = "min", .ex = 60, .ey = 600, .esize = 10});
@@ -17,7 +18,8 @@ void recLayout(PageWorld& w)
 
 void addVitamin(PageWorld& w, const QString& name, const QString& description, double val1)
 {
-    w.local(QStringLiteral("insert into vitamin (name_k, opisanie, pitanie, pr_gr, val1) values ('%1', '%2', 'Пища', '%1', %3)")
+    w.local(QStringLiteral(
+                "insert into vitamin (name_k, opisanie, pitanie, pr_gr, val1) values ('%1', '%2', 'Пища', '%1', %3)")
                 .arg(name, description)
                 .arg(val1));
 }

@@ -13,8 +13,8 @@ TEST(OverviewPages, GaugeColourBoundaries)
         double percent;
         QColor colour;
     };
-    const Case cases[] = {{0, {125, 255, 158}},  {10, {125, 255, 158}}, {10.5, {227, 227, 17}},
-                          {50, {227, 227, 17}},  {51, {253, 150, 111}}, {100, {253, 150, 111}}};
+    const Case cases[] = {{0, {125, 255, 158}}, {10, {125, 255, 158}}, {10.5, {227, 227, 17}},
+                          {50, {227, 227, 17}}, {51, {253, 150, 111}}, {100, {253, 150, 111}}};
     for (const Case& c : cases)
         EXPECT_EQ(ChartSet::gaugeColour(c.percent), c.colour) << c.percent;
 }
@@ -24,7 +24,8 @@ TEST(OverviewPages, DiagnosisTableGrowsThePageLineByLine)
     PageWorld w;
     w.addRow(Row{.nam = "lex1", .kat = "gr_pz", .ex = 900, .ey = 300});
     w.addRow(Row{.nam = "lex1", .kat = "gr_izm", .ex = 100, .ey = 500});
-    w.addRow(Row{.nam = "lex1", .grup1 = 0, .kat = "osn", .nval = "fio", .ex = 100, .ey = 160, .esize = 14, .ebold = 1});
+    w.addRow(
+        Row{.nam = "lex1", .grup1 = 0, .kat = "osn", .nval = "fio", .ex = 100, .ey = 160, .esize = 14, .ebold = 1});
     w.addRow(Row{.nam = "lex2", .grup2 = 1, .kat = "gr_bol", .ex = 100, .ey = 160});
     w.addRow(Row{.nam = "lex2", .grup2 = 2, .kat = "rasch", .ex = 40, .ey = 400, .esize = 10, .ecolor = 0x333333});
     w.addRow(Row{.nam = "lex2", .grup2 = 3, .kat = "tab1", .ex = 60, .ey = 420});

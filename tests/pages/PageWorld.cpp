@@ -14,7 +14,8 @@ PageWorld::PageWorld(bool withDemo) : m_data(m_folder.path(), m_dialogs), m_page
     m_central = std::make_unique<CentralDatabase>(withDemo);
     m_data.setCentralParams(m_central->params());
     QString error;
-    if (!zip::extractAll(m_folder.file(QStringLiteral("img/shablon.imz")), m_folder.file(QStringLiteral("img/tmp")), &error))
+    if (!zip::extractAll(m_folder.file(QStringLiteral("img/shablon.imz")), m_folder.file(QStringLiteral("img/tmp")),
+                         &error))
         throw std::runtime_error(error.toStdString());
     m_data.local().execute(QStringLiteral("delete from temp_d"));
     m_data.local().execute(QStringLiteral("delete from vitamin"));
@@ -24,20 +25,21 @@ PageWorld::PageWorld(bool withDemo) : m_data(m_folder.path(), m_dialogs), m_page
 
 void PageWorld::addRow(const Row& r)
 {
-    m_central->run(QStringLiteral("insert into conf_list (nam, grup1, grup2, kat, nval, val, ex, ey, `with`, c, esize, ebold, "
-                                  "ecolor, sfont) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
-                       .arg(sql::text(r.nam))
-                       .arg(r.grup1)
-                       .arg(r.grup2)
-                       .arg(sql::text(r.kat), sql::text(r.nval), sql::text(r.val))
-                       .arg(r.ex)
-                       .arg(r.ey)
-                       .arg(r.with)
-                       .arg(r.c)
-                       .arg(r.esize)
-                       .arg(r.ebold)
-                       .arg(r.ecolor)
-                       .arg(sql::text(r.sfont)));
+    m_central->run(
+        QStringLiteral("insert into conf_list (nam, grup1, grup2, kat, nval, val, ex, ey, `with`, c, esize, ebold, "
+                       "ecolor, sfont) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
+            .arg(sql::text(r.nam))
+            .arg(r.grup1)
+            .arg(r.grup2)
+            .arg(sql::text(r.kat), sql::text(r.nval), sql::text(r.val))
+            .arg(r.ex)
+            .arg(r.ey)
+            .arg(r.with)
+            .arg(r.c)
+            .arg(r.esize)
+            .arg(r.ebold)
+            .arg(r.ecolor)
+            .arg(sql::text(r.sfont)));
 }
 
 void PageWorld::writeResults(const Values& values, const QString& file)
@@ -62,17 +64,22 @@ void PageWorld::writeLang(const std::map<QString, QString>& texts)
 void PageWorld::addDiagnosis(int ngrup, const QString& group, double vall4, const QString& name, const QString& product,
                              int grDn, int grLife4)
 {
-    local(QStringLiteral("insert into temp_d (ngrup, name_gr, name_emoc, nam1, name_em, name_utv, name_komp, gr_dn, gr_life4, vall4) "
+    local(QStringLiteral("insert into temp_d (ngrup, name_gr, name_emoc, nam1, name_em, name_utv, name_komp, gr_dn, "
+                         "gr_life4, vall4) "
                          "values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
               .arg(ngrup)
-              .arg(sql::text(group), sql::text(group + QStringLiteral(" эмоц.")), sql::text(name), sql::text(name + QStringLiteral(" эм.")),
-                   sql::text(name + QStringLiteral(" утв.")), sql::text(product))
+              .arg(sql::text(group), sql::text(group + QStringLiteral(" эмоц.")), sql::text(name),
+                   sql::text(name + QStringLiteral(" эм.")), sql::text(name + QStringLiteral(" утв.")),
+                   sql::text(product))
               .arg(grDn)
               .arg(grLife4)
               .arg(sql::number(vall4)));
 }
 
-QImage PageWorld::output(const QString& name) const { return QImage(m_folder.file(QStringLiteral("TD/") + name + QStringLiteral(".bmp"))); }
+QImage PageWorld::output(const QString& name) const
+{
+    return QImage(m_folder.file(QStringLiteral("TD/") + name + QStringLiteral(".bmp")));
+}
 
 QImage PageWorld::templ(const QString& name) const
 {

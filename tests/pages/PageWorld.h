@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
+#include "RecordingDialogs.h"
 #include "TestApplication.h"
 #include "TestFolder.h"
 #include "common/Dialogs.h"
@@ -66,4 +66,3 @@ private:
     std::unique_ptr<CentralDatabase> m_central;
     ResultPages m_pages;
 };
-

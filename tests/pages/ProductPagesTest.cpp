@@ -38,7 +38,8 @@ TEST(ProductPages, NaznachListsGroupsAboveAThirdOfTheAverageAndTheParasiteLine)
     PageWorld w;
     w.writeLang({{"N1", "Паразиты"}, {"N2", "Продукт"}, {"N3", "Антипаразитарная"}, {"N4", "этап"}});
     w.central().run("insert into komp_str (id_komp, lang, name) values (5, 'ru', 'Компания Пять')");
-    w.addRow(Row{.nam = "nazn1", .grup1 = 0, .grup2 = 1, .kat = "dan", .nval = "name", .ex = 60, .ey = 160, .with = 600});
+    w.addRow(
+        Row{.nam = "nazn1", .grup1 = 0, .grup2 = 1, .kat = "dan", .nval = "name", .ex = 60, .ey = 160, .with = 600});
     w.addRow(Row{.nam = "nazn1", .grup1 = 3, .grup2 = 2, .ex = 60, .ey = 200, .with = 700});
     w.addRow(Row{.nam = "nazn1", .grup1 = 4, .grup2 = 3, .ex = 60, .ey = 200, .with = 700});
     w.addRow(Row{.nam = "nazn1", .grup1 = 5, .grup2 = 4, .ex = 900, .ey = 300});
@@ -57,7 +58,8 @@ TEST(ProductPages, NaznachListsGroupsAboveAThirdOfTheAverageAndTheParasiteLine)
         w.writeResults({{"parazit", {{"pr1", c.pr1}, {"n_paraz", "Антипаразит"}}}});
         w.pages().naznach(5);
         // Two groups of lines: 2 + 1 diagnoses and 2 group lines, 30 pixels each.
-        EXPECT_EQ(w.output("nazn1").height(), w.templ("nazn1").height() + 150 + c.parasiteGrowth) << c.pr1.toStdString();
+        EXPECT_EQ(w.output("nazn1").height(), w.templ("nazn1").height() + 150 + c.parasiteGrowth)
+            << c.pr1.toStdString();
     }
     w.central().run("delete from komp_str");
     EXPECT_ANY_THROW(w.pages().naznach(5)) << "a company text without a company row";

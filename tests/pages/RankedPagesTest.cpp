@@ -74,7 +74,8 @@ TEST(RankedPages, CentreRegionDrawsEntriesAndTheBirthdayEntry)
     PageWorld w;
     w.addRow(Row{.nam = "centr", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 200, .with = 1000});
     w.addRow(Row{.nam = "centr", .grup1 = 4, .grup2 = 2, .ex = 60, .ey = 1200, .with = 1000});
-    w.addRow(Row{.nam = "centr", .grup1 = 0, .grup2 = 3, .kat = "dan", .nval = "name", .ex = 60, .ey = 160, .with = 500});
+    w.addRow(
+        Row{.nam = "centr", .grup1 = 0, .grup2 = 3, .kat = "dan", .nval = "name", .ex = 60, .ey = 160, .with = 500});
     w.central().run("insert into komp_str (id_komp, lang, name) values (33, 'ru', 'Центр')");
     w.central().run("insert into sp_comp_cr (id, name, st1, st2, st3, st4) values "
                     "(7, 'Шейный отдел', 'строка', '', '', ''), (1, 'Паразиты', 'одна', '\nвторая', '', '')");
@@ -94,7 +95,8 @@ TEST(RankedPages, DeltaTradeWithoutIdsDrawsNoEntries)
 {
     PageWorld w;
     w.addRow(Row{.nam = "delt", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 200, .with = 1000});
-    w.central().run("insert into sp_comp_dt (id, name, st1, st2, st3) values (2, 'Вторая', 'а', 'б', 'текст'), (3, 'Третья', '', '', '')");
+    w.central().run("insert into sp_comp_dt (id, name, st1, st2, st3) values (2, 'Вторая', 'а', 'б', 'текст'), (3, "
+                    "'Третья', '', '', '')");
     w.writeResults({{"Gr_bol", {{"v10", "0.9"}}}});
     w.pages().delt_treyd();
     const QImage empty = w.output("nazn1");

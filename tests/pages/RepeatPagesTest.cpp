@@ -41,7 +41,8 @@ TEST(RepeatPages, ComparisonTextsAndOverrides)
         {e, e, {{"org2", "1"}}, "slex 24", "slex25"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pagerules::comparisonKey(readings(c.earlier, 15), readings(c.current, 15, c.flags), " A ", c.nval), c.key)
+        EXPECT_EQ(pagerules::comparisonKey(readings(c.earlier, 15), readings(c.current, 15, c.flags), " A ", c.nval),
+                  c.key)
             << c.nval.toStdString() << " " << c.current.join(',').toStdString();
     EXPECT_DOUBLE_EQ(pagerules::smallestDeviation(readings(e, 15), "A"), -3);
     EXPECT_ANY_THROW(pagerules::comparisonKey(IniDocument(), IniDocument(), "A", "slexx"));

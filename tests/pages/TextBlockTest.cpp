@@ -1,7 +1,7 @@
 // Drawing operations of the page bitmap: text blocks, growth, rules.
+#include "station/pages/TextBlock.h"
 #include "PageWorld.h"
 #include "station/pages/PageImage.h"
-#include "station/pages/TextBlock.h"
 
 #include <QFontMetrics>
 #include <QTemporaryDir>

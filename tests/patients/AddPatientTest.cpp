@@ -62,7 +62,8 @@ TEST_F(RegisterTest, AcceptedNamesAndDatesAreStoredAndShownUnchanged)
         ASSERT_TRUE(reg->addPatient(NewPatient{c.name, c.birth, c.male})) << c.what;
         EXPECT_TRUE(dialogs.texts().isEmpty()) << c.what;
         const int id = reg->patients().currentId();
-        db::Result row = data.local().query(QStringLiteral("select fio, beth, sex, chek, prim from pacient where id=%1").arg(id));
+        db::Result row =
+            data.local().query(QStringLiteral("select fio, beth, sex, chek, prim from pacient where id=%1").arg(id));
         ASSERT_TRUE(row.next());
         EXPECT_EQ(row.text("fio"), c.name) << c.what;
         EXPECT_EQ(row.text("beth"), c.birth.toString(Qt::ISODate)) << c.what;

@@ -65,7 +65,8 @@ TEST_F(RegisterTest, HistoryShowsDecodedTextsReadingsAndReadsLongHistoriesByPage
                              .arg(sql::text(QStringLiteral("Компания «Д»")))
                              .arg(sql::text(QStringLiteral("примечание"))));
     for (int i = 0; i < 249; ++i)
-        addTest(1, kOperator, QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(60 * i).toString("yyyy-MM-dd hh:mm:ss"));
+        addTest(1, kOperator,
+                QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(60 * i).toString("yyyy-MM-dd hh:mm:ss"));
     reg->openAtStartUp();
 
     HistoryTable& history = reg->history();

@@ -90,7 +90,8 @@ TEST_F(PagesTest, AddPageStartsFreshAndAddsThroughItsButtons)
     woman->setChecked(true);
     QTest::mouseClick(find<QPushButton>("Button13"), Qt::LeftButton);
     EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
-    EXPECT_EQ(count("select count(*) from pacient where id=3 and sex=0 and beth='1910-01-01' and fio='Петрова Анна'"), 1);
+    EXPECT_EQ(count("select count(*) from pacient where id=3 and sex=0 and beth='1910-01-01' and fio='Петрова Анна'"),
+              1);
     auto* grid = find<PatientGrid>("DBGridEh1");
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->currentIndex().row(), reg->patients().rowOf(3));

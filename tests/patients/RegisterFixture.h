@@ -26,10 +26,11 @@ protected:
 
     void addRow(int id, const QString& fio, int chek = 0)
     {
-        data.local().execute(QStringLiteral("insert into pacient (id, fio, beth, sex, chek) values (%1, %2, '1970-05-06', 1, %3)")
-                                 .arg(id)
-                                 .arg(sql::text(fio))
-                                 .arg(chek));
+        data.local().execute(
+            QStringLiteral("insert into pacient (id, fio, beth, sex, chek) values (%1, %2, '1970-05-06', 1, %3)")
+                .arg(id)
+                .arg(sql::text(fio))
+                .arg(chek));
     }
 
     void addTest(int patient, int byOperator, const QString& when, const QString& fileName = QString(),

@@ -32,7 +32,8 @@ TEST(ArchiveRefused, RunEndsWithAMessageKeepsTheHistoryRowAndLeavesNoBrokenArchi
         std::function<void(const QString& arh)> refuse;
     };
     const Case cases[] = {
-        {"a file in its place", [](const QString& arh) {
+        {"a file in its place",
+         [](const QString& arh) {
              QFile file(arh);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          }},

@@ -17,7 +17,8 @@ QString runOrThrow(const QString& program, const QStringList& args)
     QProcess process;
     process.start(program, args);
     if (!process.waitForFinished(300'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error((program + " " + args.join(' ') + ": " + process.readAllStandardError()).toStdString());
+        throw std::runtime_error(
+            (program + " " + args.join(' ') + ": " + process.readAllStandardError()).toStdString());
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -81,8 +82,9 @@ void CentralProcess::restart()
 
 WebHostProcess::WebHostProcess()
 {
-    m_process.start(QStringLiteral("python3"),
-                    {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/http_status_server.py"), QStringLiteral("/=200")});
+    m_process.start(
+        QStringLiteral("python3"),
+        {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/http_status_server.py"), QStringLiteral("/=200")});
     if (!m_process.waitForReadyRead(30'000))
         throw std::runtime_error("the web host did not start");
     m_port = m_process.readLine().trimmed().toInt();
@@ -112,9 +114,10 @@ CliResult runCli(const QString& folder, const QStringList& args)
 void pointStation(const QString& folder, const QString& host, int port, const QString& user, const QString& password,
                   const QString& database, const QString& site)
 {
-    const CliResult set = runCli(folder, {"servers", "set", "--id", "1", "--host", host, "--port", QString::number(port),
-                                          "--user", user, "--password", password, "--database", database, "--site",
-                                          site, "--current"});
+    const CliResult set =
+        runCli(folder,
+               {"servers", "set", "--id", "1", "--host", host, "--port", QString::number(port), "--user", user,
+                "--password", password, "--database", database, "--site", site, "--current"});
     if (set.code != 0)
         throw std::runtime_error(("servers set: " + set.err).toStdString());
 }
@@ -130,14 +133,15 @@ QStringList primaryRunArgs(const QString& folder, const QString& company)
                "10 13 9 14 12 8 13 11 12 9 14 10 8 13\n"
                "12 12 9 13 11 8 14 10 12 10 14 11 9 13\n"
                "10 12 9 14 11 8 13 10 11 9 14 11 8 13\n");
-    return {"run", "--login", "demo", "--password", "demo", "--new-patient", "Пациент опыта сбоев", "--birth",
-            "01.02.1975", "--sex", "0", "--readings", readings, "--organs", "0,0,0,0", "--company", company,
-            "--kind", "1"};
+    return {"run",     "--login",    "demo",  "--password", "demo",       "--new-patient", "Пациент опыта сбоев",
+            "--birth", "01.02.1975", "--sex", "0",          "--readings", readings,        "--organs",
+            "0,0,0,0", "--company",  company, "--kind",     "1"};
 }
 
 QJsonObject folderState(const QString& folder)
 {
-    const QString out = runOrThrow(QStringLiteral(ZENTOR_BUILD_DIR "/tests/reliability_tool"), {QStringLiteral("state"), folder});
+    const QString out =
+        runOrThrow(QStringLiteral(ZENTOR_BUILD_DIR "/tests/reliability_tool"), {QStringLiteral("state"), folder});
     return QJsonDocument::fromJson(out.trimmed().split(QLatin1Char('\n')).last().toUtf8()).object();
 }
 

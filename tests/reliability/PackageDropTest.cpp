@@ -1,5 +1,5 @@
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "UpdaterFixtures.h"
 
@@ -28,16 +28,18 @@ TEST(PackageDrop, ServerLostMidDownloadAppliesNothing)
     auto ftp = std::make_unique<FtpServer>(ftpRoot.path());
     WebHost web;
     for (int id : {0, 1})
-        storeServer(*local, ServerEntry{id, central.params(), web.up(), ftp->host(), FtpServer::kUser,
-                                        FtpServer::kPassword, "/diag/update"});
+        storeServer(*local,
+                    ServerEntry{id, central.params(), web.up(), ftp->host(), FtpServer::kUser, FtpServer::kPassword,
+                                "/diag/update"});
     installStandInStation(folder.path());
     folder.write("base/lang.ini", languageFile(14));
     const UpdaterTexts texts = UpdaterTexts::load(folder.path(), "ru");
     const QString ver = ini::readString(folder.file("base/tavrix.ini"), "Options", "ver", "none");
     const QString next = QString::number(ver.toInt() + 1);
     writeZip(ftpRoot.filePath("diag/update/" + next + ".zip"),
-             {{"update.ini", "[CopyFile]\nkol=1\ns1=base/new.txt\n[Exec_sql]\nkol=1\n"
-                             "s1=create table applied (v int)\n"},
+             {{"update.ini",
+               "[CopyFile]\nkol=1\ns1=base/new.txt\n[Exec_sql]\nkol=1\n"
+               "s1=create table applied (v int)\n"},
               {"base/new.txt", "from the package"},
               {"img/bulk.bin", randomBytes(8'000'000)}});
 
@@ -54,7 +56,8 @@ TEST(PackageDrop, ServerLostMidDownloadAppliesNothing)
     EXPECT_EQ(ini::readString(folder.file("base/tavrix.ini"), "Options", "ver", "none"), ver);
     const auto log = logEntries(folder.path());
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_TRUE(log.begin()->second.startsWith("Download of " + next + ".zip broke off")) << qPrintable(log.begin()->second);
+    EXPECT_TRUE(log.begin()->second.startsWith("Download of " + next + ".zip broke off"))
+        << qPrintable(log.begin()->second);
     EXPECT_EQ(view.statuses.last(), "t5");
     EXPECT_TRUE(stationStarted(folder.path()));
     // Nothing of the package: no half file in upd/, no copied file, no statement run.

@@ -1,13 +1,13 @@
-#include "RecordingDialogs.h"
 #include "ProbeTiming.h"
 #include "PtyPair.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 
 #include "station/data/DataModule.h"
-#include "station/measure/readings/MeasurementModel.h"
-#include "station/measure/readings/MeasurementTable.h"
 #include "station/measure/probe/ProbeLink.h"
 #include "station/measure/probe/ProbeReader.h"
+#include "station/measure/readings/MeasurementModel.h"
+#include "station/measure/readings/MeasurementTable.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

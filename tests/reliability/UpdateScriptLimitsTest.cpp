@@ -54,8 +54,9 @@ TEST(UpdateScriptLimits, EntryWithANulCharacterIsRefusedEverywhere)
         SCOPED_TRACE(section);
         QFile::remove(folder.file("Jupdate.ini"));
         folder.write("upd/base/lang.ini", "from the package");
-        folder.write("upd/update.ini", QByteArray("[") + section + "]\nkol=1\ns1=upd" + QByteArray(1, '\0') + "x\n"
-                                           + "[DelDir]\nkol=1\ns1=base" + QByteArray(1, '\0') + "\n");
+        folder.write("upd/update.ini",
+                     QByteArray("[") + section + "]\nkol=1\ns1=upd" + QByteArray(1, '\0') + "x\n"
+                         + "[DelDir]\nkol=1\ns1=base" + QByteArray(1, '\0') + "\n");
         UpdateScript(folder.path(), *local, texts, view).run();
         EXPECT_TRUE(QFile::exists(folder.file("upd/base/lang.ini")));
         EXPECT_TRUE(QFile::exists(folder.file("base/lang.ini")));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
+#include "RecordingDialogs.h"
 #include "TestApplication.h"
 #include "TestFolder.h"
 #include "common/Cipher.h"

@@ -18,9 +18,18 @@ QStringList family(const char* prefix, int from, int to)
 QStringList requiredKeys()
 {
     QStringList keys = family("P", 1, 9) + family("v", 1, 5) + family("U", 1, 100) + family("M", 1, 5)
-                       + family("MS", 1, 2) + family("CU", 1, 7) + family("D", 1, 48) + family("N", 1, 4)
-                       + family("up", 1, 9) + family("slex", 1, 67);
-    keys << "U_N" << "D_N" << "upd_n" << "lex31" << "lex32" << "lex59" << "lex63" << "lex64" << "lex68" << "d41"
+        + family("MS", 1, 2) + family("CU", 1, 7) + family("D", 1, 48) + family("N", 1, 4) + family("up", 1, 9)
+        + family("slex", 1, 67);
+    keys << "U_N"
+         << "D_N"
+         << "upd_n"
+         << "lex31"
+         << "lex32"
+         << "lex59"
+         << "lex63"
+         << "lex64"
+         << "lex68"
+         << "d41"
          << "d42";
     for (int key : MainTexts::fKeys())
         keys << QStringLiteral("F%1").arg(key);
@@ -50,12 +59,22 @@ TEST(ShippedLanguageFile, RussianCaptionsAreTheDesignCaptions)
 {
     const IniDocument doc = IniDocument::load(QStringLiteral(ZENTOR_SOURCE_DIR "/assets/base/lang.ini"));
     const std::pair<const char*, const char*> captions[] = {
-        {"F1", "Электронный блок оператора"}, {"F55", "Просмотр"},        {"F58", "Открыть результат"},
-        {"F59", "Пациенты"},                  {"F62", "Диагностика"},     {"F63", "Изменить данные"},
-        {"F64", "Звонок консультанту"},       {"F66", "Сообщения"},       {"F67", "Настройки"},
-        {"F137", "Энергоинформационное тестирование по методу Су-Джок"}, {"F47", "Применить"},
-        {"F129", "Выполнить"},                {"P9", "USB-щуп"},          {"M2", "Ответ"},
-        {"CU5", "Определить COM порт"},       {"up3", "ТАВРИКС"},
+        {"F1", "Электронный блок оператора"},
+        {"F55", "Просмотр"},
+        {"F58", "Открыть результат"},
+        {"F59", "Пациенты"},
+        {"F62", "Диагностика"},
+        {"F63", "Изменить данные"},
+        {"F64", "Звонок консультанту"},
+        {"F66", "Сообщения"},
+        {"F67", "Настройки"},
+        {"F137", "Энергоинформационное тестирование по методу Су-Джок"},
+        {"F47", "Применить"},
+        {"F129", "Выполнить"},
+        {"P9", "USB-щуп"},
+        {"M2", "Ответ"},
+        {"CU5", "Определить COM порт"},
+        {"up3", "ТАВРИКС"},
     };
     for (const auto& [key, text] : captions)
         EXPECT_EQ(doc.readString("ru", key, QString()), QString::fromUtf8(text)) << key;

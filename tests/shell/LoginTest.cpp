@@ -23,7 +23,8 @@ protected:
         dialog->show();
     }
 
-    template <typename W> W* control(const char* name)
+    template <typename W>
+    W* control(const char* name)
     {
         W* w = dialog->findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;

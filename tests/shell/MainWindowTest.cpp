@@ -7,11 +7,11 @@
 #include "station/measure/wizard/TestingWizard.h"
 #include "station/remote/Links.h"
 #include "station/remote/ui/MessagesWindow.h"
-#include "station/shell/GroupBar.h"
 #include "station/session/KeyboardLayout.h"
 #include "station/session/SingleInstance.h"
-#include "station/shell/TForm1.h"
 #include "station/session/WindowTitle.h"
+#include "station/shell/GroupBar.h"
+#include "station/shell/TForm1.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -87,7 +87,8 @@ TEST_F(MainWindow, PendingMessagesOpenTheMessagesWindowOnlyWhenThereAreAny)
 {
     for (const bool pending : {false, true}) {
         if (pending)
-            central->run("insert into message (id_pos, dat_mes, messag, id_pos_cl) values (42, now(), 'Здравствуйте', 1)");
+            central->run(
+                "insert into message (id_pos, dat_mes, messag, id_pos_cl) values (42, now(), 'Здравствуйте', 1)");
         central->run("update posred set pr_in=1 where id=42");
         data.openLocal();
         auto form = std::make_unique<TForm1>(data, runtime.filePath(pending ? "with" : "without"));
@@ -166,8 +167,8 @@ TEST_F(MainWindow, ClosingWithTheCentralServerGoneStillReleasesTheLocalDatabase)
     data.setCentralParams(gone);
     form->close();
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown().front().text, data.session().u(38) + "\r\n" + data.session().u(39) + "\r\n"
-                                                + data.session().u(40));
+    EXPECT_EQ(dialogs.shown().front().text,
+              data.session().u(38) + "\r\n" + data.session().u(39) + "\r\n" + data.session().u(40));
     EXPECT_FALSE(data.isLocalOpen());
     EXPECT_EQ(centralText("select pr_in from posred where id=42"), "1");
 }
@@ -192,13 +193,14 @@ class FirstStation {
 public:
     explicit FirstStation(const QString& lockPath)
     {
-        m_process.start("python3", {"-c",
-                                    "import fcntl, sys, time\n"
-                                    "f = open(sys.argv[1], 'w')\n"
-                                    "fcntl.flock(f, fcntl.LOCK_EX)\n"
-                                    "print('held', flush=True)\n"
-                                    "time.sleep(300)\n",
-                                    lockPath});
+        m_process.start("python3",
+                        {"-c",
+                         "import fcntl, sys, time\n"
+                         "f = open(sys.argv[1], 'w')\n"
+                         "fcntl.flock(f, fcntl.LOCK_EX)\n"
+                         "print('held', flush=True)\n"
+                         "time.sleep(300)\n",
+                         lockPath});
         EXPECT_TRUE(m_process.waitForStarted());
         EXPECT_TRUE(m_process.waitForReadyRead(10000));
     }
@@ -236,7 +238,9 @@ TEST_F(MainWindow, SecondStationShowsU26ClosesAndLeavesTheOperatorOnline)
 
 TEST_F(MainWindow, StationStartedAfterTheFirstEndedRunsNormally)
 {
-    { FirstStation first(lockPath); }
+    {
+        FirstStation first(lockPath);
+    }
     auto form = openWindow();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(form->isVisible());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "HttpStatusServer.h"
+#include "RecordingDialogs.h"
 #include "TestApplication.h"
 #include "TestFolder.h"
 #include "common/Cipher.h"
@@ -45,8 +45,8 @@ protected:
     {
         auto enc = [](const QString& plain) { return sql::text(cipher::encipherText(plain)); };
         data.local().execute(QStringLiteral("replace into servlist (id, name, par1, par2, par3, par4, host) values (")
-                             + QString::number(id) + "," + enc(p.host) + "," + enc(p.user) + "," + enc(p.password)
-                             + "," + enc(QString::number(p.port)) + "," + enc(p.database) + "," + enc(site) + ")");
+                             + QString::number(id) + "," + enc(p.host) + "," + enc(p.user) + "," + enc(p.password) + ","
+                             + enc(QString::number(p.port)) + "," + enc(p.database) + "," + enc(site) + ")");
     }
 
     QString centralText(const QString& sql)

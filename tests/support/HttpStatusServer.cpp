@@ -13,8 +13,7 @@ HttpStatusServer::HttpStatusServer(const QStringList& routes, const QString& log
         ADD_FAILURE() << "the web host fixture did not start";
         return;
     }
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
-    }
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {}
     m_port = m_process.readLine().trimmed().toInt();
     if (m_port == 0)
         ADD_FAILURE() << "the web host fixture gave no port";

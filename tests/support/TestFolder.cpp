@@ -15,7 +15,8 @@ void TestFolder::copyTree(const QString& from, const QString& to)
         it.next();
         const QString relative = QDir(from).relativeFilePath(it.filePath());
         const QString target = QDir(to).filePath(relative);
-        const bool program = it.fileInfo().isFile() && it.fileInfo().isExecutable() && !relative.contains(QLatin1Char('/'));
+        const bool program =
+            it.fileInfo().isFile() && it.fileInfo().isExecutable() && !relative.contains(QLatin1Char('/'));
         if (program)
             continue;
         if (it.fileInfo().isDir())

@@ -1,6 +1,5 @@
 #include "UpdaterFixtures.h"
 
-
 #include "common/Cipher.h"
 #include "common/EmbeddedServer.h"
 #include "common/SqlText.h"
@@ -46,8 +45,9 @@ FtpServer::FtpServer(const QString& root)
 }
 
 WebHost::WebHost()
-    : m_process(QStringLiteral("python3"), {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/http_status_server.py"),
-                                            QStringLiteral("/up=200"), QStringLiteral("/down=500")})
+    : m_process(QStringLiteral("python3"),
+                {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/http_status_server.py"), QStringLiteral("/up=200"),
+                 QStringLiteral("/down=500")})
 {
 }
 
@@ -66,7 +66,8 @@ void writeZip(const QString& path, const std::map<QString, QByteArray>& entries)
         throw std::runtime_error("cannot create " + path.toStdString());
     for (const auto& [name, content] : entries) {
         zip_source_t* source = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
-        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
+        if (!source
+            || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
             throw std::runtime_error("cannot add " + name.toStdString());
     }
     if (zip_close(archive) != 0)
@@ -77,11 +78,12 @@ void storeServer(db::Connection& local, const ServerEntry& e)
 {
     auto enc = [](const QString& plain) { return sql::text(cipher::encipherText(plain)); };
     local.execute(QStringLiteral("delete from servlist where id=") + QString::number(e.id));
-    local.execute(QStringLiteral("insert into servlist (id, name, par1, par2, par3, par4, par5, host, f1, f2, f3) values (")
-                  + QString::number(e.id) + ',' + enc(e.database.host) + ',' + enc(e.database.user) + ','
-                  + enc(e.database.password) + ',' + enc(QString::number(e.database.port)) + ','
-                  + enc(e.database.database) + ',' + enc(e.packageFolder) + ',' + enc(e.site) + ','
-                  + enc(e.ftpHost) + ',' + enc(e.ftpUser) + ',' + enc(e.ftpPassword) + ')');
+    local.execute(
+        QStringLiteral("insert into servlist (id, name, par1, par2, par3, par4, par5, host, f1, f2, f3) values (")
+        + QString::number(e.id) + ',' + enc(e.database.host) + ',' + enc(e.database.user) + ','
+        + enc(e.database.password) + ',' + enc(QString::number(e.database.port)) + ',' + enc(e.database.database) + ','
+        + enc(e.packageFolder) + ',' + enc(e.site) + ',' + enc(e.ftpHost) + ',' + enc(e.ftpUser) + ','
+        + enc(e.ftpPassword) + ')');
     local.execute(QStringLiteral("flush tables"));
 }
 
@@ -140,4 +142,3 @@ QByteArray randomBytes(int size)
 // Fontconfig keeps a cache for the process's lifetime, which the leak checker would report
 // for every test that draws a widget.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-

@@ -109,4 +109,3 @@ QByteArray languageFile(int statusCount);
 
 // Bytes that no archive can compress.
 QByteArray randomBytes(int size);
-

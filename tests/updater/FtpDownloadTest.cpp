@@ -30,8 +30,8 @@ struct PackageServer {
     }
     FtpRequest request(const QString& file) const
     {
-        return FtpRequest{server->host(), FtpServer::kUser, FtpServer::kPassword, local.filePath("up.zip"), file,
-                          "/diag/update", 21};
+        return FtpRequest{
+            server->host(), FtpServer::kUser, FtpServer::kPassword, local.filePath("up.zip"), file, "/diag/update", 21};
     }
 };
 
@@ -130,8 +130,14 @@ TEST(FtpDownload, ProgressPercentIsExactForAnySize)
         int percent;
     };
     const std::vector<Case> cases = {
-        {0, 999, 0},   {1, 3, 33},   {2, 3, 67}, {1, 200, 1},  {1, 201, 0},
-        {999, 999, 100}, {4'999'999'999, 10'000'000'000, 50}, {5'000'000'000, 10'000'000'000, 50},
+        {0, 999, 0},
+        {1, 3, 33},
+        {2, 3, 67},
+        {1, 200, 1},
+        {1, 201, 0},
+        {999, 999, 100},
+        {4'999'999'999, 10'000'000'000, 50},
+        {5'000'000'000, 10'000'000'000, 50},
         {9'999'999'999, 10'000'000'000, 100},
     };
     for (const Case& c : cases)

@@ -41,8 +41,14 @@ TEST(ServerSelection, PrefersServerOneAndStoresTheChoice)
         SCOPED_TRACE(c.what);
         int id = 0;
         for (const Server& s : {c.s0, c.s1}) {
-            storeServer(*local, ServerEntry{id++, s.databaseUp ? central.params() : noDatabase,
-                                            s.siteUp ? web.up() : web.down(), {}, {}, {}, {}});
+            storeServer(*local,
+                        ServerEntry{id++,
+                                    s.databaseUp ? central.params() : noDatabase,
+                                    s.siteUp ? web.up() : web.down(),
+                                    {},
+                                    {},
+                                    {},
+                                    {}});
         }
         local->execute("update ccub set nserv=5");
         RecordingView view;
@@ -58,8 +64,13 @@ TEST(ServerSelection, RowsAreDeciphered)
 {
     TestFolder folder;
     auto local = openLocal(folder.path());
-    const ServerEntry entry{1, db::RemoteParams{"central.example", 3310, "usr", "p'w\\Ж", "base"}, "site.example",
-                            "ftp.example:2121", "ftpuser", "ftp'pw", "/diag/update"};
+    const ServerEntry entry{1,
+                            db::RemoteParams{"central.example", 3310, "usr", "p'w\\Ж", "base"},
+                            "site.example",
+                            "ftp.example:2121",
+                            "ftpuser",
+                            "ftp'pw",
+                            "/diag/update"};
     storeServer(*local, entry);
     ServerRow row;
     ASSERT_TRUE(ServerRow::read(*local, 1, &row));

@@ -1,6 +1,6 @@
-#include "RecordingDialogs.h"
 #include "CentralServer.h"
 #include "HttpStatusServer.h"
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "UpdaterFixtures.h"
 
@@ -37,8 +37,9 @@ struct ChainBench {
         QDir().mkpath(ftpRoot.filePath("diag/update"));
         ftp = std::make_unique<FtpServer>(ftpRoot.path());
         for (int id : {0, 1})
-            storeServer(*local, ServerEntry{id, central->params(), siteUp ? web.up() : web.down(), ftp->host(),
-                                            FtpServer::kUser, FtpServer::kPassword, "/diag/update"});
+            storeServer(*local,
+                        ServerEntry{id, central->params(), siteUp ? web.up() : web.down(), ftp->host(),
+                                    FtpServer::kUser, FtpServer::kPassword, "/diag/update"});
         installStandInStation(folder.path());
         folder.write("base/lang.ini", languageFile(14));
         texts = UpdaterTexts::load(folder.path(), "ru");
@@ -69,7 +70,8 @@ TEST(UpdateChain, InstallsConsecutivePackagesUntilOneIsMissing)
 {
     ChainBench bench;
     bench.publish(20102, recordVersion(20102));
-    bench.publish(20103, recordVersion(20103) + "[CopyFile]\nkol=1\ns1=img/new/pic.txt\n[CreateDir]\nkol=1\ns1=img/new\n",
+    bench.publish(20103,
+                  recordVersion(20103) + "[CopyFile]\nkol=1\ns1=img/new/pic.txt\n[CreateDir]\nkol=1\ns1=img/new\n",
                   {{"img/new/pic.txt", "picture"}});
     bench.publish(20104, recordVersion(20104) + "[CopyFile]\nkol=1\ns1=tavrix\n", {{"tavrix", "new updater"}});
     bench.local->execute("update ccub set nserv=0");

@@ -65,21 +65,45 @@ TEST(UpdateScript, EveryFailureWritesItsLogRow)
         int status;
     };
     const std::vector<Case> cases = {
-        {"file not deleted", "[DelFile]\nkol=1\ns1=nofile.txt\n", {}, "DelFile " + kStamp,
-         "Невозможно удалить nofile.txt", 0},
-        {"archive not named, rest skipped", "[ExtrZip]\nkol=1\ns1=\n[CopyFile]\nkol=1\ns1=\n[Exec_sql]\nkol=1\ns1=\n",
-         {}, "ExtrZip" + kStamp, "(файл архива незадан", 1},
-        {"archive missing, rest skipped", "[ExtrZip]\nkol=1\ns1=none.zip\n[Exec_sql]\nkol=1\ns1=\n", {},
-         "ExtrZip" + kStamp, "(Ошибка распаковки архиваnone.zip", 1},
-        {"copy failed", "[CopyFile]\nkol=1\ns1=nofolder/a.txt\n", {{"nofolder/a.txt", "a"}}, "CopyFile" + kStamp,
-         "Невозможно скопировать файл: nofolder/a.txt", 1},
+        {"file not deleted",
+         "[DelFile]\nkol=1\ns1=nofile.txt\n",
+         {},
+         "DelFile " + kStamp,
+         "Невозможно удалить nofile.txt",
+         0},
+        {"archive not named, rest skipped",
+         "[ExtrZip]\nkol=1\ns1=\n[CopyFile]\nkol=1\ns1=\n[Exec_sql]\nkol=1\ns1=\n",
+         {},
+         "ExtrZip" + kStamp,
+         "(файл архива незадан",
+         1},
+        {"archive missing, rest skipped",
+         "[ExtrZip]\nkol=1\ns1=none.zip\n[Exec_sql]\nkol=1\ns1=\n",
+         {},
+         "ExtrZip" + kStamp,
+         "(Ошибка распаковки архиваnone.zip",
+         1},
+        {"copy failed",
+         "[CopyFile]\nkol=1\ns1=nofolder/a.txt\n",
+         {{"nofolder/a.txt", "a"}},
+         "CopyFile" + kStamp,
+         "Невозможно скопировать файл: nofolder/a.txt",
+         1},
         {"empty statement", "[Exec_sql]\nkol=1\ns1=\n", {}, "Exec_sql" + kStamp, "Запрос пустой", 1},
-        {"statement failed", "[exec_SQL]\nKOL=1\ns1=insert into nosuch values (1)\n", {}, "Exec_sql" + kStamp,
-         "Не выполнен скрипт: insert into nosuch values (1)", 1},
+        {"statement failed",
+         "[exec_SQL]\nKOL=1\ns1=insert into nosuch values (1)\n",
+         {},
+         "Exec_sql" + kStamp,
+         "Не выполнен скрипт: insert into nosuch values (1)",
+         1},
         {"empty file name", "[File_sql]\nkol=1\ns1=\n", {}, "file_sql:" + kStamp, "Запрос пустой", 1},
         {"file missing", "[File_sql]\nkol=1\ns1=x.sql\n", {}, "file_sql:" + kStamp, "Нет файла скрипта: x.sql", 1},
-        {"file failed", "[File_sql]\nkol=1\ns1=bad.sql\n", {{"bad.sql", "update nosuch set a=1"}},
-         "file_sql:" + kStamp, "Не выполнен скрипт: bad.sql", 1},
+        {"file failed",
+         "[File_sql]\nkol=1\ns1=bad.sql\n",
+         {{"bad.sql", "update nosuch set a=1"}},
+         "file_sql:" + kStamp,
+         "Не выполнен скрипт: bad.sql",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,12 +138,13 @@ TEST(UpdateScript, SectionsRunInTheirFixedOrder)
                               "[CreateDir]\nkol=1\ns1=new/deep/er\n"
                               "[DelDir]\nkol=2\ns1=olddir\ns2=new\n"
                               "[DelFile]\nkol=2\ns1=old.txt\ns2=img\\x.bmp\n";
-    const int status = bench.run(script, {{"pack.zip", f.read("pack.zip")},
-                                          {"base/y.txt", "from copy"},
-                                          {"zentor.dat", "data"},
-                                          {"bom8.sql", "\xEF\xBB\xBFinsert into applied values ('Щука')"},
-                                          {"cp.sql", cp1251},
-                                          {"wide.sql", utf16}});
+    const int status = bench.run(script,
+                                 {{"pack.zip", f.read("pack.zip")},
+                                  {"base/y.txt", "from copy"},
+                                  {"zentor.dat", "data"},
+                                  {"bom8.sql", "\xEF\xBB\xBFinsert into applied values ('Щука')"},
+                                  {"cp.sql", cp1251},
+                                  {"wide.sql", utf16}});
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(logEntries(f.path()).empty());
     EXPECT_FALSE(QFile::exists(f.file("old.txt")));
@@ -169,7 +194,8 @@ TEST(UpdateScript, TwoFailuresInOneSecondKeepTheLater)
 {
     ScriptBench bench;
     EXPECT_EQ(bench.run("[Exec_sql]\nkol=2\ns1=select * from first_missing\ns2=select * from second_missing\n"), 1);
-    const std::map<QString, QString> expected{{"Exec_sql" + kStamp, "Не выполнен скрипт: select * from second_missing"}};
+    const std::map<QString, QString> expected{
+        {"Exec_sql" + kStamp, "Не выполнен скрипт: select * from second_missing"}};
     EXPECT_EQ(logEntries(bench.folder.path()), expected);
 }
 
@@ -182,7 +208,8 @@ TEST(UpdateScript, EachStatementGetsAFreshUtf8Connection)
                               "s1=create table c (id bigint, cs varchar(20), t text)\n"
                               "s2=insert into c (id, cs) select connection_id(), @@character_set_client\n"
                               "s3=insert into c (id, cs) select connection_id(), @@character_set_client\n"
-                              "s4=insert into c (id, t) values (0, '" + QByteArray(3000, 'x') + "')\n";
+                              "s4=insert into c (id, t) values (0, '"
+        + QByteArray(3000, 'x') + "')\n";
     EXPECT_EQ(bench.run(script), 0);
     EXPECT_EQ(bench.scalar("select count(distinct id) from c where id > 0"), "2");
     EXPECT_EQ(bench.scalar("select count(*) from c where cs like 'utf8%'"), "2");
@@ -201,7 +228,8 @@ TEST(UpdateScript, ScriptInTheWindowsCodePage)
 TEST(UpdateScript, PathsStayInsideTheProgramFolder)
 {
     ScriptBench bench;
-    const QString outside = QDir(bench.folder.path()).absoluteFilePath("../outside-" + QDir(bench.folder.path()).dirName());
+    const QString outside =
+        QDir(bench.folder.path()).absoluteFilePath("../outside-" + QDir(bench.folder.path()).dirName());
     QDir().mkpath(outside);
     QFile marker(outside + "/keep.txt");
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));

@@ -50,17 +50,18 @@ TEST(UpdaterWindow, SettingsAndTextsOfTheLanguageFile)
     TestApplication::ensure();
     TestFolder folder;
     folder.write("base/tavrix.ini", "[Options]\nver=20107\nlang=en\np_id=42\n");
-    folder.write("base/lang.ini", "[en]\nup1=Update check\nup2=Testing\nup3=TAVRIX\nup4=Program update\n"
-                                  "up5=(not medical)\nup6=Version:\nup7=Update\nup9=Your number:\n"
-                                  "upd_n=3\nupd1=one\nupd2=two\nupd4=four\n");
+    folder.write("base/lang.ini",
+                 "[en]\nup1=Update check\nup2=Testing\nup3=TAVRIX\nup4=Program update\n"
+                 "up5=(not medical)\nup6=Version:\nup7=Update\nup9=Your number:\n"
+                 "upd_n=3\nupd1=one\nupd2=two\nupd4=four\n");
     RecordingDialogs dialogs;
     UpdaterWindow window(folder.path(), dialogs);
     window.FormActivate();
     EXPECT_EQ(window.windowTitle(), "Update check");
     const std::vector<std::pair<const char*, QString>> expected = {
-        {"Label6", "Testing"}, {"Label7", "TAVRIX"},  {"Label2", "Program update"}, {"Label8", "(not medical)"},
-        {"Label3", "Version:"}, {"Button2", "Update"}, {"Label5", "Your number:"},  {"Label4", "20107"},
-        {"Label9", "42"},
+        {"Label6", "Testing"},       {"Label7", "TAVRIX"},   {"Label2", "Program update"},
+        {"Label8", "(not medical)"}, {"Label3", "Version:"}, {"Button2", "Update"},
+        {"Label5", "Your number:"},  {"Label4", "20107"},    {"Label9", "42"},
     };
     for (const auto& [name, value] : expected)
         EXPECT_EQ(text(window, name), value) << name;
@@ -78,8 +79,8 @@ TEST(UpdaterWindow, SettingsAndTextsOfTheLanguageFile)
         QString expected;
     };
     const std::vector<Case> cases = {
-        {"[en]\nupd2=two\n", 2, ""},                        // no upd_n: all status texts empty
-        {"[en]\nupd_n=25\nupd20=last\n", 20, "last"},       // the table ends at 20
+        {"[en]\nupd2=two\n", 2, ""},                  // no upd_n: all status texts empty
+        {"[en]\nupd_n=25\nupd20=last\n", 20, "last"}, // the table ends at 20
         {"[en]\nupd_n=0\nupd2=two\n", 2, ""},
     };
     for (const Case& c : cases) {
@@ -98,8 +99,8 @@ TEST(UpdaterWindow, ButtonRunsTheChainAndClosesAfterStartingTheStation)
     WebHost web;
     {
         auto local = openLocal(folder.path());
-        storeServer(*local, ServerEntry{0, {}, web.up(), ftp.host(), FtpServer::kUser, FtpServer::kPassword,
-                                        "/diag/update"});
+        storeServer(*local,
+                    ServerEntry{0, {}, web.up(), ftp.host(), FtpServer::kUser, FtpServer::kPassword, "/diag/update"});
     }
     installStandInStation(folder.path());
     RecordingDialogs dialogs;

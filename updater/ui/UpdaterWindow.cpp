@@ -11,8 +11,9 @@
 #include <QVBoxLayout>
 
 UpdaterWindow::UpdaterWindow(QString programFolder, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint),
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint),
       m_folder(std::move(programFolder)), m_chain(m_folder, m_texts, *this, dialogs)
 {
     setObjectName(QStringLiteral("TForm1"));

@@ -5,10 +5,7 @@
 
 namespace serial_port_finder {
 
-QString folder()
-{
-    return qEnvironmentVariable("ZENTOR_SERIAL_BY_ID", QStringLiteral("/dev/serial/by-id"));
-}
+QString folder() { return qEnvironmentVariable("ZENTOR_SERIAL_BY_ID", QStringLiteral("/dev/serial/by-id")); }
 
 QString find() { return find(nullptr); }
 

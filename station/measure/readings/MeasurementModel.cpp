@@ -4,10 +4,9 @@
 #include "station/data/DataModule.h"
 
 namespace {
-const QStringList kDesignTitles{QStringLiteral("id"), QStringLiteral("I"),   QStringLiteral("A"),
-                                QStringLiteral("E"),  QStringLiteral("L"),   QStringLiteral("D"),
-                                QStringLiteral("H"),  QStringLiteral("J"),   QStringLiteral("B"),
-                                QStringLiteral("F"),  QStringLiteral("C"),   QStringLiteral("K"),
+const QStringList kDesignTitles{QStringLiteral("id"), QStringLiteral("I"),   QStringLiteral("A"),  QStringLiteral("E"),
+                                QStringLiteral("L"),  QStringLiteral("D"),   QStringLiteral("H"),  QStringLiteral("J"),
+                                QStringLiteral("B"),  QStringLiteral("F"),   QStringLiteral("C"),  QStringLiteral("K"),
                                 QStringLiteral("G"),  QStringLiteral("Упр"), QStringLiteral("Зач")};
 constexpr int kColumns = MeasurementTable::kPoints + 1;
 } // namespace

@@ -6,19 +6,11 @@
 
 #include <QFile>
 
-const QStringList& MeasurementTable::columns()
-{
-    return points::columns();
-}
+const QStringList& MeasurementTable::columns() { return points::columns(); }
 
-QString MeasurementTable::tableFor(int usb)
-{
-    return usb == 1 ? QStringLiteral("izmerusb") : QStringLiteral("izmer");
-}
+QString MeasurementTable::tableFor(int usb) { return usb == 1 ? QStringLiteral("izmerusb") : QStringLiteral("izmer"); }
 
-MeasurementTable::MeasurementTable(db::Connection& local, QString table) : m_local(local), m_table(std::move(table))
-{
-}
+MeasurementTable::MeasurementTable(db::Connection& local, QString table) : m_local(local), m_table(std::move(table)) {}
 
 MeasurementTable::Grid MeasurementTable::read() const
 {
@@ -129,7 +121,7 @@ QString MeasurementTable::conversionStatement(double mean)
     for (int point = 0; point < kPoints; ++point) {
         const QString& c = columns()[point];
         lines << QStringLiteral("a.%1=(25*(((b.%1+%2)/2)+%2)/2/1000)").arg(c, m)
-                     + (point + 1 < kPoints ? QStringLiteral(",") : QString());
+                + (point + 1 < kPoints ? QStringLiteral(",") : QString());
     }
     lines << QStringLiteral("where a.id=b.id");
     return lines.join(QLatin1Char('\n'));
@@ -139,7 +131,8 @@ QString MeasurementTable::convertUsbReadings(db::Connection& local, const QStrin
 {
     double sum = 0;
     for (const QString& column : columns()) {
-        db::Result avg = local.query(QStringLiteral("select avg(") + column + QStringLiteral(") as sred from izmerusb"));
+        db::Result avg =
+            local.query(QStringLiteral("select avg(") + column + QStringLiteral(") as sred from izmerusb"));
         if (avg.next())
             sum += avg.toDouble(QStringLiteral("sred"));
     }

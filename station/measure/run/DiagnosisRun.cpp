@@ -3,8 +3,8 @@
 #include "common/DbError.h"
 #include "common/Desktop.h"
 #include "common/FileOps.h"
-#include "common/StationSettings.h"
 #include "common/SqlText.h"
+#include "common/StationSettings.h"
 #include "common/ZipArchive.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
@@ -36,10 +36,7 @@ int DiagnosisRun::companyIdOf(const QString& companyText)
     return id;
 }
 
-void DiagnosisRun::setRunMarker(int value)
-{
-    StationSettings(m_data.session().folder()).setRunMarker(value);
-}
+void DiagnosisRun::setRunMarker(int value) { StationSettings(m_data.session().folder()).setRunMarker(value); }
 
 DiagnosisRun::Outcome DiagnosisRun::run(const QString& companyText, const Options& options)
 {
@@ -124,7 +121,8 @@ bool DiagnosisRun::drawPages(int company, bool recommendationsPage)
         return false;
     }
     try {
-        for (const QString& generator : ResultPages::generatorsFor(m_data.session().testKind, company, recommendationsPage))
+        for (const QString& generator :
+             ResultPages::generatorsFor(m_data.session().testKind, company, recommendationsPage))
             m_stages.drawPage(generator, company);
     } catch (const std::exception& e) {
         // Partial pages are discarded with the folders.

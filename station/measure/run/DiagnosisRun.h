@@ -29,14 +29,14 @@ public:
     };
 
     struct Options {
-        bool confirm = true;        // ask U32/U33 first
-        bool openResult = true;     // open TD/ with the desktop at the end
+        bool confirm = true;    // ask U32/U33 first
+        bool openResult = true; // open TD/ with the desktop at the end
         bool recommendationsPage = false;
     };
 
     struct Outcome {
         bool completed = false;
-        QString archive;   // relative to the program folder, e.g. "arh/20241210 0905_17.zip"
+        QString archive; // relative to the program folder, e.g. "arh/20241210 0905_17.zip"
         int historyId = 0;
         // Wall-clock milliseconds of the three parts of a completed run, for benchmarks.
         qint64 engineMs = 0;

@@ -2,7 +2,6 @@
 
 #include "station/data/DataModule.h"
 
-
 RunStages::RunStages(DataModule& data, EngineInput input)
     : m_data(data), m_input(std::move(input)), m_pages(std::make_unique<ResultPages>(data))
 {

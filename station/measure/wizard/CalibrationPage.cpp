@@ -51,16 +51,16 @@ CalibrationPage::CalibrationPage(QWidget* parent) : QWidget(parent)
     const char* names[] = {"SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4"};
     for (int i = 0; i < 4; ++i) {
         m_fields[size_t(i)] = spinField(names[i]);
-        connect(m_fields[size_t(i)], &QSpinBox::valueChanged, this, [this, i](int value) { fieldChanged(i + 1, value); });
+        connect(m_fields[size_t(i)], &QSpinBox::valueChanged, this,
+                [this, i](int value) { fieldChanged(i + 1, value); });
     }
     fields->addWidget(m_fields[0], 0, 0);
     fields->addWidget(m_fields[1], 0, 1);
 
     auto* step2 = new QVBoxLayout;
-    for (auto [name, text] : {std::pair{"Label20", "Уменьшите чувствительность"},
-                              std::pair{"Label59", "прибора на одну позицию"},
-                              std::pair{"Label60", "Опять измерьте показания"},
-                              std::pair{"Label61", "и введите их в поля."}}) {
+    for (auto [name, text] :
+         {std::pair{"Label20", "Уменьшите чувствительность"}, std::pair{"Label59", "прибора на одну позицию"},
+          std::pair{"Label60", "Опять измерьте показания"}, std::pair{"Label61", "и введите их в поля."}}) {
         QLabel* l = label(this, name, text);
         step2->addWidget(l);
         m_step2.push_back(l);

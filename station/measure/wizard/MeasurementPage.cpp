@@ -1,10 +1,10 @@
 #include "station/measure/wizard/MeasurementPage.h"
 
 #include "station/data/DataModule.h"
-#include "station/measure/wizard/MeasurementGrid.h"
 #include "station/measure/readings/MeasurementModel.h"
-#include "station/measure/wizard/NamedControls.h"
 #include "station/measure/readings/PointGuide.h"
+#include "station/measure/wizard/MeasurementGrid.h"
+#include "station/measure/wizard/NamedControls.h"
 #include "station/measure/wizard/RoundIndicator.h"
 
 #include <QButtonGroup>
@@ -133,9 +133,6 @@ void MeasurementPage::showProbePort(bool found)
     setContact(!found);
 }
 
-void MeasurementPage::setContact(bool contact)
-{
-    m_shape->setColour(contact ? QColor(255, 0, 0) : QColor(0, 128, 0));
-}
+void MeasurementPage::setContact(bool contact) { m_shape->setColour(contact ? QColor(255, 0, 0) : QColor(0, 128, 0)); }
 
 bool MeasurementPage::promptsOn() const { return m_prompts->isChecked(); }

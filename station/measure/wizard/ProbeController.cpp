@@ -1,11 +1,11 @@
 #include "station/measure/wizard/ProbeController.h"
 
 #include "station/data/DataModule.h"
-#include "station/measure/probe/ui/ConfigUsbDialog.h"
-#include "station/measure/wizard/MeasurementGrid.h"
-#include "station/measure/readings/MeasurementModel.h"
-#include "station/measure/wizard/MeasurementPage.h"
 #include "station/measure/probe/SerialPortFinder.h"
+#include "station/measure/probe/ui/ConfigUsbDialog.h"
+#include "station/measure/readings/MeasurementModel.h"
+#include "station/measure/wizard/MeasurementGrid.h"
+#include "station/measure/wizard/MeasurementPage.h"
 
 #include <QFile>
 #include <QPushButton>

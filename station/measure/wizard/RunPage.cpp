@@ -21,13 +21,14 @@ RunPage::RunPage(QWidget* parent) : QWidget(parent)
     connect(m_companies, &QComboBox::activated, this, &RunPage::ComboBox6Select);
     layout->addWidget(m_companies);
 
-    layout->addWidget(named<QLabel>(this, "Label67", QStringLiteral("Дополнительные страницы к результатам тестирования")));
-    m_recommendations = named<QCheckBox>(this, "CheckBox3",
-                                         QStringLiteral("- практические рекомендации для су-джок специалистов"));
+    layout->addWidget(
+        named<QLabel>(this, "Label67", QStringLiteral("Дополнительные страницы к результатам тестирования")));
+    m_recommendations =
+        named<QCheckBox>(this, "CheckBox3", QStringLiteral("- практические рекомендации для су-джок специалистов"));
     layout->addWidget(m_recommendations);
     auto* portrait = named<QCheckBox>(this, "CheckBox1", QStringLiteral("- психологический портрет по дате рождения"));
-    auto* explanations = named<QCheckBox>(this, "CheckBox2",
-                                          QStringLiteral("- разъяснения результатов специалистами производителя"));
+    auto* explanations =
+        named<QCheckBox>(this, "CheckBox2", QStringLiteral("- разъяснения результатов специалистами производителя"));
     for (QCheckBox* box : {portrait, explanations}) {
         box->setEnabled(false);
         layout->addWidget(box);

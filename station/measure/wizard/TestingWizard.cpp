@@ -3,11 +3,11 @@
 #include "common/NumberText.h"
 #include "common/StationSettings.h"
 #include "station/data/DataModule.h"
-#include "station/measure/wizard/CalibrationPage.h"
 #include "station/measure/readings/EarlierResults.h"
 #include "station/measure/readings/MeasurementModel.h"
-#include "station/measure/wizard/MeasurementPage.h"
 #include "station/measure/readings/MeasurementTable.h"
+#include "station/measure/wizard/CalibrationPage.h"
+#include "station/measure/wizard/MeasurementPage.h"
 #include "station/measure/wizard/PatientDataPage.h"
 #include "station/measure/wizard/ProbeController.h"
 #include "station/measure/wizard/RunPage.h"
@@ -100,8 +100,8 @@ bool TestingWizard::refuseRepeat()
 void TestingWizard::fillPatient()
 {
     const PatientTable::Record patient = m_register.patients().currentRecord();
-    m_patientPage->showPatient({QString::number(patient.id), patient.fio, numtext::dateText(patient.beth),
-                                text(patient.sex == 0 ? 62 : 63)});
+    m_patientPage->showPatient(
+        {QString::number(patient.id), patient.fio, numtext::dateText(patient.beth), text(patient.sex == 0 ? 62 : 63)});
     m_patientPage->setOrgans(OrganPreset::forSex(patient.sex));
 }
 

@@ -2,10 +2,10 @@
 
 #include "common/DbError.h"
 #include "station/data/DataModule.h"
-#include "station/measure/wizard/PatientDataPage.h"
-#include "station/measure/wizard/RunPage.h"
 #include "station/measure/run/RunInput.h"
 #include "station/measure/run/RunStages.h"
+#include "station/measure/wizard/PatientDataPage.h"
+#include "station/measure/wizard/RunPage.h"
 #include "station/measure/wizard/TestingWizard.h"
 #include "station/patients/PatientRegister.h"
 

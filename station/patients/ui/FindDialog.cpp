@@ -1,7 +1,7 @@
 #include "station/patients/ui/FindDialog.h"
 
-#include "station/patients/ui/PatientGrid.h"
 #include "station/patients/PatientTable.h"
+#include "station/patients/ui/PatientGrid.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

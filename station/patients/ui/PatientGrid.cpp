@@ -1,7 +1,7 @@
 #include "station/patients/ui/PatientGrid.h"
 
-#include "station/patients/ui/FindDialog.h"
 #include "station/patients/PatientTable.h"
+#include "station/patients/ui/FindDialog.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -22,17 +22,10 @@ QWidget* PatientEditDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     if (!edit)
         return editor;
     switch (index.column()) {
-    case PatientTable::Fio:
-        edit->setMaxLength(PatientTable::kFioWidth);
-        break;
-    case PatientTable::Prim:
-        edit->setMaxLength(PatientTable::kPrimWidth);
-        break;
-    case PatientTable::Beth:
-        edit->setInputMask(QStringLiteral("99.99.9999"));
-        break;
-    default:
-        break;
+    case PatientTable::Fio: edit->setMaxLength(PatientTable::kFioWidth); break;
+    case PatientTable::Prim: edit->setMaxLength(PatientTable::kPrimWidth); break;
+    case PatientTable::Beth: edit->setInputMask(QStringLiteral("99.99.9999")); break;
+    default: break;
     }
     return edit;
 }

@@ -1,8 +1,8 @@
 #include "station/patients/ui/PatientListPage.h"
 
 #include "station/patients/Guarded.h"
-#include "station/patients/ui/PatientGrid.h"
 #include "station/patients/PatientRegister.h"
+#include "station/patients/ui/PatientGrid.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -86,7 +86,8 @@ void PatientListPage::setUpHistoryGrid()
     for (int column = 0; column < HistoryTable::kColumnCount; ++column) {
         if (historyWidth(column) > 0)
             m_history->setColumnWidth(column, historyWidth(column));
-        m_history->setColumnHidden(column, column >= HistoryTable::kReadingsFirst && column < HistoryTable::kPrimColumn);
+        m_history->setColumnHidden(column,
+                                   column >= HistoryTable::kReadingsFirst && column < HistoryTable::kPrimColumn);
     }
     connect(m_history->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [&history](const QModelIndex& current) {
@@ -103,8 +104,7 @@ void PatientListPage::setUpHistoryGrid()
 bool PatientListPage::setColumnTitle(const QString& grid, int column, const QString& title)
 {
     if (grid == m_patients->objectName())
-        return column >= PatientTable::Id
-               && m_register.patients().setHeaderData(column, Qt::Horizontal, title);
+        return column >= PatientTable::Id && m_register.patients().setHeaderData(column, Qt::Horizontal, title);
     if (grid == m_history->objectName())
         return m_register.history().setHeaderData(column, Qt::Horizontal, title);
     return false;

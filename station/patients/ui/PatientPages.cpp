@@ -1,10 +1,10 @@
 #include "station/patients/ui/PatientPages.h"
 
-#include "station/patients/ui/AddPatientPage.h"
 #include "station/patients/Guarded.h"
+#include "station/patients/PatientRegister.h"
+#include "station/patients/ui/AddPatientPage.h"
 #include "station/patients/ui/PatientGrid.h"
 #include "station/patients/ui/PatientListPage.h"
-#include "station/patients/PatientRegister.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -17,10 +17,7 @@ PatientPages::PatientPages(PatientRegister& reg, QWidget* pageParent)
     connect(m_add->cancelButton(), &QPushButton::clicked, this, &PatientPages::Button10Click);
 }
 
-void PatientPages::setOpenResult(std::function<void()> open)
-{
-    m_list->openResult = std::move(open);
-}
+void PatientPages::setOpenResult(std::function<void()> open) { m_list->openResult = std::move(open); }
 
 void PatientPages::show(QWidget* page)
 {
@@ -56,10 +53,7 @@ void PatientPages::Button13Click()
     });
 }
 
-void PatientPages::Button10Click()
-{
-    show(m_list);
-}
+void PatientPages::Button10Click() { show(m_list); }
 
 void PatientPages::RzGroup1Items2Click()
 {

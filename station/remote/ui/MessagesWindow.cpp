@@ -1,8 +1,8 @@
 #include "station/remote/ui/MessagesWindow.h"
 
 #include "common/DbError.h"
-#include "station/data/DataModule.h"
 #include "common/LanguageTexts.h"
+#include "station/data/DataModule.h"
 #include "station/remote/Links.h"
 
 #include <QCheckBox>
@@ -50,8 +50,9 @@ MessagesWindow::MessagesWindow(DataModule& data, QWidget* parent)
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setFixedHeight(36);
-    banner->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #1f4e79, stop:1 #5b9bd5);"
-                                         "color: white; font-size: 15px; font-weight: bold; padding-left: 10px;"));
+    banner->setStyleSheet(
+        QStringLiteral("background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #1f4e79, stop:1 #5b9bd5);"
+                       "color: white; font-size: 15px; font-weight: bold; padding-left: 10px;"));
     layout->addWidget(banner);
     m_text = new QTextBrowser(this);
     m_text->setObjectName(QStringLiteral("JvRichEdit1"));

@@ -19,9 +19,9 @@ struct FieldSpec {
 };
 // Top to bottom; the additional e-mail field carries two labels.
 const FieldSpec kFields[] = {
-    {"Label29", "E_fio", 200}, {"Label30", "E_dat_r", 0},        {"Label31", "E_email", 100},
-    {"Label32", "E_user", 100}, {"Label33", "E_pasword", 100},    {"Label34", "E_dop_email", 100},
-    {"Label39", "E_tel1", 50},  {"Label38", "E_tel2", 50},        {"Label37", "E_tel3", 50},
+    {"Label29", "E_fio", 200},  {"Label30", "E_dat_r", 0},     {"Label31", "E_email", 100},
+    {"Label32", "E_user", 100}, {"Label33", "E_pasword", 100}, {"Label34", "E_dop_email", 100},
+    {"Label39", "E_tel1", 50},  {"Label38", "E_tel2", 50},     {"Label37", "E_tel3", 50},
     {"Label36", "E_sait", 200}, {"Label35", "E_prim", 1000},
 };
 } // namespace

@@ -1,10 +1,10 @@
-#include "RecordingDialogs.h"
 #include "PtyPair.h"
+#include "RecordingDialogs.h"
 #include "TestApplication.h"
 #include "TestFolder.h"
 #include "station/data/DataModule.h"
-#include "station/measure/probe/ui/ConfigUsbDialog.h"
 #include "station/measure/probe/SerialPortFinder.h"
+#include "station/measure/probe/ui/ConfigUsbDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // A measurement grid of 5 rows by 14 points as the hooks see it.
 struct Grid {
     int row = 0;
@@ -173,8 +172,8 @@ TEST(ProbePacket, ParsingRules)
          ProbeReader::Parse::Contact, 5},
         {"a non-number drops the packet", packet({"5", "5", "5", "5", "Q5", "5", "5", "5", "5", "5", "5"}),
          ProbeReader::Parse::Dropped, 0},
-        {"fewer than nine lines after the first", packet({"5", "5", "5", "5", "5", "5"}),
-         ProbeReader::Parse::Dropped, 0},
+        {"fewer than nine lines after the first", packet({"5", "5", "5", "5", "5", "5"}), ProbeReader::Parse::Dropped,
+         0},
     };
     for (const Case& c : cases) {
         const auto parsed = ProbeReader::parse(c.packet);

@@ -1,13 +1,13 @@
+#include "station/measure/readings/MeasurementTable.h"
 #include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/Dialogs.h"
 #include "station/data/DataModule.h"
-#include "station/measure/readings/MeasurementTable.h"
 
 #include <QDir>
 #include <QFile>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -181,7 +181,8 @@ TEST_F(MeasurementTableTest, HeadlessCompletionByMode)
     EXPECT_TRUE(MeasurementTable::completePage(data.local(), 1, trace));
     EXPECT_TRUE(QFile::exists(trace));
     const double mean = (69 * 800.0 + 1) / 70;
-    EXPECT_NEAR(hand.read()[0][0], 25 * (1 + 3 * std::stod(MeasurementTable::meanText(mean).toStdString())) / 4000, 1e-9);
+    EXPECT_NEAR(hand.read()[0][0], 25 * (1 + 3 * std::stod(MeasurementTable::meanText(mean).toStdString())) / 4000,
+                1e-9);
 }
 
 } // namespace

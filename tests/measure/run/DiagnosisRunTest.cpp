@@ -1,10 +1,10 @@
+#include "station/measure/run/DiagnosisRun.h"
 #include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/Desktop.h"
 #include "common/IniDocument.h"
 #include "common/ZipArchive.h"
 #include "station/data/DataModule.h"
-#include "station/measure/run/DiagnosisRun.h"
 #include "station/measure/run/ResultArchive.h"
 #include "station/pages/ResultPages.h"
 
@@ -72,10 +72,7 @@ protected:
         return s;
     }
 
-    int runMarker() const
-    {
-        return ini::readInteger(data.path("base/tavrix.ini"), "Options", "pr_sb", -1);
-    }
+    int runMarker() const { return ini::readInteger(data.path("base/tavrix.ini"), "Options", "pr_sb", -1); }
 
     TestFolder folder;
     RecordingDialogs dialogs;

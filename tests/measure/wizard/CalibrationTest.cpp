@@ -1,5 +1,5 @@
-#include "WizardFixture.h"
 #include "station/measure/readings/Calibration.h"
+#include "WizardFixture.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -158,9 +158,9 @@ TEST_F(MeasurementPageTest, PictureAndHintFollowColumnAndHand)
         const char* hint;
     };
     const Case cases[] = {
-        {1, true, "LI.gif", "U80"},   {1, false, "RI.gif", "U78"},  {4, true, "LL.gif", "U79"},
-        {6, false, "RH.gif", "U77"},  {7, true, "LJ.gif", "U80"},   {9, false, "RF.gif", "U78"},
-        {12, true, "LG.gif", "U79"},  {13, false, "upr.gif", "U76"}, {14, true, "za.gif", "U76"},
+        {1, true, "LI.gif", "U80"},  {1, false, "RI.gif", "U78"},   {4, true, "LL.gif", "U79"},
+        {6, false, "RH.gif", "U77"}, {7, true, "LJ.gif", "U80"},    {9, false, "RF.gif", "U78"},
+        {12, true, "LG.gif", "U79"}, {13, false, "upr.gif", "U76"}, {14, true, "za.gif", "U76"},
     };
     auto* hint = find<QLabel>("Label64");
     auto* picture = find<QLabel>("im_I");

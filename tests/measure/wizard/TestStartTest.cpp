@@ -30,7 +30,8 @@ protected:
     {
         folder.write("src/date.ini", results);
         QString error;
-        ASSERT_TRUE(zip::create(data.path("arh/" + name), {folder.file("src/date.ini")}, &error)) << error.toStdString();
+        ASSERT_TRUE(zip::create(data.path("arh/" + name), {folder.file("src/date.ini")}, &error))
+            << error.toStdString();
     }
 
     QString label(const char* name) { return find<QLabel>(name)->text(); }
@@ -253,16 +254,17 @@ TEST_F(UsbWizardTest, PreviousReadingsReturnToTheUsbTableUnconverted)
 // Every control that the interface texts of the wizard address is on the pages by its name.
 TEST_F(WizardTest, PagesCarryTheNamesTheTextsAddress)
 {
-    const char* names[] = {"Label13", "Label22", "GroupBox1", "Label17", "Label18", "Label19", "GroupBox3", "Label1",
-                           "Label2", "Label3", "Label4", "Label5", "Label11", "Label12", "Button1", "Button2", "Label14",
-                           "Label20", "Label21", "Label23", "Label26", "Label48", "Label55", "Label56", "Label57",
-                           "Label58", "Label59", "Label60", "Label61", "Label62", "Label63", "Button4", "Button5",
-                           "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Label24", "SpeedButton1",
-                           "SpeedButton2", "Button6", "GLIzm", "Label25", "Label28", "Button9", "Button11", "Label15",
-                           "Label67", "CheckBox3", "CheckBox1", "CheckBox2", "Label68", "Label70", "Label69",
-                           "Button3", "CheckBox4", "TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "LID", "Lfio",
-                           "Ldat_r", "Lsex", "Edit2", "SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4", "Image1",
-                           "im_I", "Label64", "Shape1", "ComboBox6", "Memo2", "Panel1"};
+    const char* names[] = {
+        "Label13",   "Label22",   "GroupBox1", "Label17",   "Label18",   "Label19",  "GroupBox3",    "Label1",
+        "Label2",    "Label3",    "Label4",    "Label5",    "Label11",   "Label12",  "Button1",      "Button2",
+        "Label14",   "Label20",   "Label21",   "Label23",   "Label26",   "Label48",  "Label55",      "Label56",
+        "Label57",   "Label58",   "Label59",   "Label60",   "Label61",   "Label62",  "Label63",      "Button4",
+        "Button5",   "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Label24",  "SpeedButton1", "SpeedButton2",
+        "Button6",   "GLIzm",     "Label25",   "Label28",   "Button9",   "Button11", "Label15",      "Label67",
+        "CheckBox3", "CheckBox1", "CheckBox2", "Label68",   "Label70",   "Label69",  "Button3",      "CheckBox4",
+        "TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "LID",       "Lfio",     "Ldat_r",       "Lsex",
+        "Edit2",     "SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4", "Image1",   "im_I",         "Label64",
+        "Shape1",    "ComboBox6", "Memo2",     "Panel1"};
     for (const char* name : names)
         EXPECT_EQ(pageControl1.findChildren<QWidget*>(QLatin1String(name)).size(), 1) << name;
 }

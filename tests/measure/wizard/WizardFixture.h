@@ -6,12 +6,12 @@
 #include "common/IniDocument.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
-#include "station/measure/wizard/CalibrationPage.h"
 #include "station/measure/readings/MeasurementModel.h"
+#include "station/measure/readings/MeasurementTable.h"
+#include "station/measure/wizard/CalibrationPage.h"
 #include "station/measure/wizard/MeasurementPage.h"
 #include "station/measure/wizard/PatientDataPage.h"
 #include "station/measure/wizard/RunPage.h"
-#include "station/measure/readings/MeasurementTable.h"
 #include "station/measure/wizard/TestingWizard.h"
 #include "station/patients/PatientRegister.h"
 
@@ -49,10 +49,11 @@ protected:
 
     void addPatient(int id, const QString& fio, int sex, const QString& birth = QStringLiteral("1970-05-06"))
     {
-        data.local().execute(QStringLiteral("insert into pacient (id, fio, beth, sex, chek) values (%1, %2, '%3', %4, 0)")
-                                 .arg(id)
-                                 .arg(sql::text(fio), birth)
-                                 .arg(sex));
+        data.local().execute(
+            QStringLiteral("insert into pacient (id, fio, beth, sex, chek) values (%1, %2, '%3', %4, 0)")
+                .arg(id)
+                .arg(sql::text(fio), birth)
+                .arg(sex));
     }
 
     // A stored test whose readings are all `reading` (row r, point p gets reading + r when spread).
@@ -66,23 +67,18 @@ protected:
                 columns << QStringLiteral("%1%2").arg(QLatin1String(points[p])).arg(row);
                 values << QString::number(spread ? reading + row * 100 + p : reading);
             }
-        data.local().execute(QStringLiteral("insert into dan (id_pos, id_pac, data_pr, file_name, %1) values (7, %2, '%3', %4, %5)")
-                                 .arg(columns.join(','))
-                                 .arg(patient)
-                                 .arg(when, sql::text(fileName), values.join(',')));
+        data.local().execute(
+            QStringLiteral("insert into dan (id_pos, id_pac, data_pr, file_name, %1) values (7, %2, '%3', %4, %5)")
+                .arg(columns.join(','))
+                .arg(patient)
+                .arg(when, sql::text(fileName), values.join(',')));
     }
 
     void openRegister() { reg->patients().open(); }
 
-    void setRunMarker(int value)
-    {
-        ini::writeInteger(data.path("base/tavrix.ini"), "Options", "pr_sb", value);
-    }
+    void setRunMarker(int value) { ini::writeInteger(data.path("base/tavrix.ini"), "Options", "pr_sb", value); }
 
-    MeasurementTable::Grid stored(const QString& table)
-    {
-        return MeasurementTable(data.local(), table).read();
-    }
+    MeasurementTable::Grid stored(const QString& table) { return MeasurementTable(data.local(), table).read(); }
 
     void fill(const QString& table, double value)
     {

@@ -1,8 +1,8 @@
-#include "WizardFixture.h"
+#include "station/measure/wizard/WizardRun.h"
 #include "CentralServer.h"
+#include "WizardFixture.h"
 #include "common/Desktop.h"
 #include "common/ZipArchive.h"
-#include "station/measure/wizard/WizardRun.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -34,7 +34,8 @@ QJsonArray rows(db::Connection& local, const QString& sql)
     while (result.next()) {
         QJsonArray row;
         for (int c = 0; c < result.columnCount(); ++c)
-            row.append(result.isNull(result.position(), c) ? QJsonValue() : QJsonValue(result.text(result.position(), c)));
+            row.append(result.isNull(result.position(), c) ? QJsonValue()
+                                                           : QJsonValue(result.text(result.position(), c)));
         list.append(row);
     }
     return list;
@@ -63,8 +64,11 @@ int state(const QString& folder)
     local->connect();
     QJsonObject out;
     out.insert("tables", checkTables(*local));
-    out.insert("pacient", rows(*local, QStringLiteral("select id, fio, beth, sex, chek, prim from pacient order by id")));
-    out.insert("dan", rows(*local, QStringLiteral("select id, id_pac, data_pr, kat_diag, I1, ZA5, file_name from dan order by id")));
+    out.insert("pacient",
+               rows(*local, QStringLiteral("select id, fio, beth, sex, chek, prim from pacient order by id")));
+    out.insert(
+        "dan",
+        rows(*local, QStringLiteral("select id, id_pac, data_pr, kat_diag, I1, ZA5, file_name from dan order by id")));
     const bool hasLog = local->query(QStringLiteral("show tables like 'upd_log'")).rowCount() == 1;
     out.insert("upd_log", hasLog ? rows(*local, QStringLiteral("select n from upd_log order by n")) : QJsonArray());
     QTextStream(stdout) << QJsonDocument(out).toJson(QJsonDocument::Compact) << "\n";
@@ -126,10 +130,11 @@ int update(const QString& folder, int count)
         if (!sql.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 1;
         // UTF-8 with its byte-order mark, as a package made on Windows carries it.
-        sql.write("\xEF\xBB\xBF" + QStringLiteral("insert into upd_log values (%1, 'файл');\n"
-                                                  "update upd_log set note='файл ''обновлён''' where n=%1;\n")
-                                       .arg(b)
-                                       .toUtf8());
+        sql.write("\xEF\xBB\xBF"
+                  + QStringLiteral("insert into upd_log values (%1, 'файл');\n"
+                                   "update upd_log set note='файл ''обновлён''' where n=%1;\n")
+                        .arg(b)
+                        .toUtf8());
         sql.close();
         if (UpdateScript(folder, *local, texts, view).run() != 0)
             return 1;
