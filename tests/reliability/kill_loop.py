@@ -296,6 +296,10 @@ def main():
             print(figures.line(), flush=True)
         if "update" in loops:
             figures = Figures("update script SQL")
+            # The table the packages write to is made first, without a kill: the loop kills the
+            # script's statements, not the test's own creation of its table.
+            code, _, err = station.run([station.tool, "update", folder, "1"])
+            check(code == 0, "the update log table could not be made: " + err.strip())
             kill_loop(station, figures, args.kills, lambda: rng.uniform(0.3, 3.0),
                       lambda: [station.tool, "update", folder], lambda: station.run([station.tool, "update", folder, "3"]))
             print(figures.line(), flush=True)
