@@ -188,6 +188,26 @@ TEST_F(MainWindow, UnreachableCentralServerStopsTheStartUpAtTheFirstCentralStep)
     EXPECT_TRUE(form->isVisible());
 }
 
+// Each field of the profile page stands beside the label that names it in the shipped texts, and
+// the label is the field's buddy, so the operator (and a screen reader) fills the right column.
+TEST_F(MainWindow, ProfileFieldsStandBesideTheirOwnLabels)
+{
+    auto form = openWindow();
+    const std::pair<const char*, const char*> fields[] = {
+        {"E_fio", "F33"},  {"E_dat_r", "F34"}, {"E_email", "F35"}, {"E_user", "F36"}, {"E_pasword", "F37"},
+        {"E_tel1", "F43"}, {"E_tel2", "F42"},  {"E_tel3", "F41"},  {"E_sait", "F40"}, {"E_prim", "F39"},
+    };
+    for (const auto& [field, key] : fields) {
+        QWidget* editor = form->findChild<QWidget*>(field);
+        ASSERT_NE(editor, nullptr) << field;
+        QString beside;
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            if (label->buddy() == editor)
+                beside = label->text();
+        EXPECT_EQ(beside.trimmed().toStdString(), shippedText("ru", key).trimmed().toStdString()) << field;
+    }
+}
+
 // Holds the station token in a process of its own, as a first running station does.
 class FirstStation {
 public:

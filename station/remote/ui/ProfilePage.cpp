@@ -17,12 +17,13 @@ struct FieldSpec {
     const char* field;
     int maxLength;
 };
-// Top to bottom; the additional e-mail field carries two labels.
+// Top to bottom; the additional e-mail field carries two labels. Label35 … Label39 read
+// "Телефон 1", "Телефон 2", "Телефон 3", "Сайт", "Примечание".
 const FieldSpec kFields[] = {
     {"Label29", "E_fio", 200},  {"Label30", "E_dat_r", 0},     {"Label31", "E_email", 100},
     {"Label32", "E_user", 100}, {"Label33", "E_pasword", 100}, {"Label34", "E_dop_email", 100},
-    {"Label39", "E_tel1", 50},  {"Label38", "E_tel2", 50},     {"Label37", "E_tel3", 50},
-    {"Label36", "E_sait", 200}, {"Label35", "E_prim", 1000},
+    {"Label35", "E_tel1", 50},  {"Label36", "E_tel2", 50},     {"Label37", "E_tel3", 50},
+    {"Label38", "E_sait", 200}, {"Label39", "E_prim", 1000},
 };
 } // namespace
 
@@ -46,9 +47,11 @@ ProfilePage::ProfilePage(DataModule& data, QWidget* parent) : QWidget(parent), m
         } else {
             editor = addField(spec.field, spec.maxLength);
         }
+        label->setBuddy(editor);
         if (QLatin1String(spec.field) == QLatin1String("E_dop_email")) {
             auto* second = new QLabel(this);
             second->setObjectName(QStringLiteral("Label65"));
+            second->setBuddy(editor);
             auto* labels = new QWidget(this);
             auto* stack = new QVBoxLayout(labels);
             stack->setContentsMargins(0, 0, 0, 0);
