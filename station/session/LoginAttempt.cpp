@@ -56,7 +56,7 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
     m_data.connectCentral();
     status(3);
 
-    m_data.setOperatorStatement(loginStatement(input.user, input.password));
+    m_data.setOperatorCredentials(input.user, input.password);
     m_data.runOperatorQuery();
     db::Result& row = m_data.operatorRow();
     if (row.rowCount() != 1) {
@@ -70,12 +70,6 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
     m_data.operatorId = id;
     m_data.loggedIn = true;
     return Outcome::LoggedIn;
-}
-
-QString LoginAttempt::loginStatement(const QString& user, const QString& password)
-{
-    return QStringLiteral("select * from posred\r\n where priz_ot=1 and user=\r\n ") + sql::text(user)
-        + QStringLiteral("\r\n and pasword=BINARY ") + sql::text(cipher::encipherText(password));
 }
 
 QString LoginAttempt::executableDate(const QString& executable)

@@ -36,10 +36,6 @@ public:
 
     Outcome run(const LoginInput& input);
 
-    // The statement of the operator query, kept for the whole run. The password compares byte
-    // for byte: under the usual case-insensitive collation an enciphered "Secret" would match
-    // "secret".
-    static QString loginStatement(const QString& user, const QString& password);
     // "<folder>|размер-<KiB> Кб|дата файла-<date>|верс в ini файле-<ver>|номер сервера-<n>".
     static QString installationDescription(const QString& folder, const QString& executable, const QString& version,
                                            const QString& serverNumber);

@@ -57,6 +57,59 @@ TEST_F(Profile, StoringTwiceChangesOnlyTheUpdateTime)
     }
 }
 
+// After the operator stores a new login and password, the station finds the operator by them:
+// the next load shows the stored row and a second store changes only what was edited.
+TEST_F(Profile, NewLoginAndPasswordServeTheNextLoadAndStore)
+{
+    ProfilePage page(data);
+    ASSERT_TRUE(page.RzGroup3Items0Click());
+    page.findChild<QLineEdit*>("E_user")->setText("oper2");
+    page.findChild<QLineEdit*>("E_pasword")->setText("new pw");
+    page.Button7Click();
+
+    page.findChild<QLineEdit*>("E_fio")->clear();
+    ASSERT_TRUE(page.RzGroup3Items0Click());
+    EXPECT_EQ(page.findChild<QLineEdit*>("E_fio")->text(), "Оператор");
+    EXPECT_EQ(page.findChild<QLineEdit*>("E_user")->text(), "oper2");
+    page.findChild<QLineEdit*>("E_tel2")->setText("22-22");
+    page.Button7Click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{"U49", "U49"}));
+
+    db::Result row = central->admin().query("select * from posred where id=7");
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.text("user"), "oper2");
+    EXPECT_EQ(row.text("pasword"), cipher::encipherText("new pw"));
+    EXPECT_EQ(row.text("fio"), "Оператор");
+    EXPECT_EQ(row.text("prim"), "заметка");
+    EXPECT_EQ(row.text("Tel2"), "22-22");
+}
+
+// A form that holds no loaded row is never stored: neither one never loaded nor one whose load
+// found no operator (the row's password changed elsewhere).
+TEST_F(Profile, AFormThatWasNotLoadedIsNeverStored)
+{
+    const auto rowNow = [this] {
+        db::Result row = central->admin().query("select user, pasword, fio, prim from posred where id=7");
+        return row.next() ? QStringList{row.text("user"), row.text("pasword"), row.text("fio"), row.text("prim")}
+                          : QStringList{};
+    };
+    const QStringList before = rowNow();
+    {
+        ProfilePage page(data);
+        page.Button7Click();
+        EXPECT_EQ(dialogs.texts(), QStringList{"U48"});
+    }
+    dialogs.clear();
+    central->run("update posred set pasword='changed' where id=7");
+    ProfilePage page(data);
+    EXPECT_FALSE(page.RzGroup3Items0Click());
+    page.Button7Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{"U48"});
+    QStringList expected = before;
+    expected[1] = "changed";
+    EXPECT_EQ(rowNow(), expected);
+}
+
 TEST_F(Profile, UnreachableServerKeepsTheFieldsAndReportsU48)
 {
     ProfilePage page(data);

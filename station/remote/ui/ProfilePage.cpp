@@ -121,7 +121,10 @@ bool ProfilePage::RzGroup3Items0Click()
         m_data.dialogs().error(m_data.lastCentralError());
         return false;
     }
+    if (!m_data.operatorRow().atRow())
+        return false;
     setFields(OperatorProfile::fromOperatorRow(m_data));
+    m_loaded = true;
     return true;
 }
 
@@ -135,9 +138,15 @@ void ProfilePage::Button7Click()
             m_data.dialogs().error(session.u(48));
             return;
         }
+        if (!m_loaded) {
+            m_data.dialogs().error(session.u(48));
+            return;
+        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            m_data.central().execute(fields().updateStatement(m_data.operatorId));
+            const OperatorProfile profile = fields();
+            m_data.central().execute(profile.updateStatement(m_data.operatorId));
+            m_data.setOperatorCredentials(profile.user, profile.password);
             stored = true;
         } catch (const db::Error&) {
             // Told below, once the connection is closed and the wait cursor gone.

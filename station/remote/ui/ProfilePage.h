@@ -28,4 +28,7 @@ private:
 
     DataModule& m_data;
     QDateEdit* m_birth;
+    // The form holds the operator's row as loaded; a form that was not loaded is never stored,
+    // since its empty fields would wipe the row, login and password included.
+    bool m_loaded = false;
 };
