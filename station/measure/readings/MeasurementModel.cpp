@@ -86,14 +86,20 @@ bool MeasurementModel::setData(const QModelIndex& index, const QVariant& value, 
 {
     if (!index.isValid() || role != Qt::EditRole || index.column() == 0 || !m_open)
         return false;
+    // An emptied cell counts as 0, as the page reads an empty value everywhere; any other text
+    // that is no whole number (a lone "-") is no reading and changes nothing.
+    const QString text = value.toString().trimmed();
+    bool number = true;
+    const int reading = text.isEmpty() ? 0 : text.toInt(&number);
+    if (!number)
+        return false;
     if (index.row() != m_current && !setCurrentRow(index.row()))
         return false;
     if (!m_editing) {
         m_edit = m_grid[size_t(m_current)];
         m_editing = true;
     }
-    // An emptied cell counts as 0, as the page reads an empty value everywhere.
-    m_edit[size_t(index.column() - 1)] = value.toString().trimmed().toInt();
+    m_edit[size_t(index.column() - 1)] = reading;
     emit dataChanged(index, index);
     return true;
 }

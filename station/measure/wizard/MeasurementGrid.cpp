@@ -9,8 +9,9 @@
 #include <QStyledItemDelegate>
 
 namespace {
-// Cells take whole numbers. Enter in an editor writes the value into the row's edit and then
-// reaches the grid's key handler, as a key pressed on the grid itself would.
+// Cells take whole numbers (an empty cell counts as 0). Enter in an editor writes the value into
+// the row's edit and then reaches the grid's key handler, as a key pressed on the grid itself
+// would; a number still being typed (a lone "-") is not taken: the editor stays open.
 class ReadingDelegate : public QStyledItemDelegate {
 public:
     ReadingDelegate(MeasurementGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
@@ -18,7 +19,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* editor = new QLineEdit(parent);
-        editor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}")), editor));
+        editor->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(-?\\d{1,9})?")), editor));
         return editor;
     }
 
@@ -29,6 +31,8 @@ protected:
         if (editor && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (MeasurementGrid::isEnter(key)) {
+                if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->hasAcceptableInput())
+                    return true;
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
                 if (m_grid.keyDown)

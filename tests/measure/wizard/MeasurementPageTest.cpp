@@ -95,6 +95,22 @@ TEST_F(MeasurementPageTest, TwentySixIsRefusedTwentyFiveAccepted)
     EXPECT_FALSE(izm().isEditing());
 }
 
+// A lone "-" is a number still being typed, not a reading: Enter leaves the editor open on the
+// same row, and the model takes no such text from any editor.
+TEST_F(MeasurementPageTest, ALoneMinusIsNoReading)
+{
+    typeAndEnter("-");
+    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_FALSE(izm().isEditing());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+
+    for (const char* text : {"-", "--", "1-", "x"})
+        EXPECT_FALSE(izm().setData(izm().index(0, 2), QString::fromLatin1(text))) << text;
+    EXPECT_FALSE(izm().isEditing());
+    EXPECT_TRUE(izm().setData(izm().index(0, 2), QStringLiteral("")));
+    EXPECT_EQ(izm().data(izm().index(0, 2)).toInt(), 0);
+}
+
 // A row holding more than 25 from a statement (say readings of a USB test) cannot be left in
 // hand-device mode, though nothing was edited.
 TEST_F(MeasurementPageTest, LimitRunsOnEveryScroll)
