@@ -24,12 +24,7 @@ void DataModule::connectCentral() { m_central->connect(); }
 
 void DataModule::setOperatorCredentials(const QString& user, const QString& password)
 {
-    m_operatorSql = operatorStatementFor(user, password);
-}
-
-QString DataModule::operatorStatementFor(const QString& user, const QString& password)
-{
-    return QStringLiteral("select * from posred\r\n where priz_ot=1 and user=\r\n ") + sql::text(user)
+    m_operatorSql = QStringLiteral("select * from posred\r\n where priz_ot=1 and user=\r\n ") + sql::text(user)
         + QStringLiteral("\r\n and pasword=BINARY ") + sql::text(cipher::encipherText(password));
 }
 

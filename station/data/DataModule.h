@@ -56,11 +56,10 @@ public:
     // The operator query: the login statement, rerun by every reconnect.
     void setOperatorStatement(const QString& sql) { m_operatorSql = sql; }
     // The operator query for this login and password: at login, and again after the operator
-    // has stored new ones, so that later reconnects still find the operator.
+    // has stored new ones, so that later reconnects still find the operator. The password
+    // compares byte for byte: under the usual case-insensitive collation an enciphered "Secret"
+    // would match "secret".
     void setOperatorCredentials(const QString& user, const QString& password);
-    // The statement of the operator query. The password compares byte for byte: under the usual
-    // case-insensitive collation an enciphered "Secret" would match "secret".
-    static QString operatorStatementFor(const QString& user, const QString& password);
     const QString& operatorStatement() const { return m_operatorSql; }
     void runOperatorQuery();
     db::Result& operatorRow() { return m_operatorRow; }
