@@ -63,6 +63,20 @@ void DataModule::makeServerCurrent(int serverNumber)
     m_local->execute(QStringLiteral("update ccub set nser1=nserv,nserv=") + sql::number(qint64(serverNumber)));
 }
 
+namespace {
+
+QString missingServerMessage(const QString& number)
+{
+    const QString which = number.trimmed().isEmpty()
+        ? QStringLiteral("The station has no current central server")
+        : QStringLiteral("The server list has no server number %1, the current one").arg(number.trimmed());
+    return which
+        + QStringLiteral(". Set the central server with: zentor-cli servers set --id N --host H --port P --user U "
+                         "--password PW --database DB --site HOST");
+}
+
+} // namespace
+
 QString DataModule::lookupServer()
 {
     if (!hasServerList()) {
@@ -72,11 +86,12 @@ QString DataModule::lookupServer()
     }
     db::Result ccub = m_local->query(QStringLiteral("select * from ccub"));
     const QString number = ccub.next() ? ccub.text(QStringLiteral("nserv")) : QString();
-    db::Result row = m_local->query(QStringLiteral("select * from servlist where id=") + number);
-    row.next();
-    auto field = [&row](const char* name) {
-        return row.atRow() ? cipher::decipherText(row.text(QLatin1String(name))) : QString();
-    };
+    db::Result row = number.trimmed().isEmpty() ? db::Result()
+                                                : m_local->query(QStringLiteral("select * from servlist where id=")
+                                                                 + sql::number(number.trimmed().toLongLong()));
+    if (!row.next())
+        throw db::Error(missingServerMessage(number));
+    auto field = [&row](const char* name) { return cipher::decipherText(row.text(QLatin1String(name))); };
     db::RemoteParams params;
     params.host = field("name");
     params.user = field("par1");
@@ -87,7 +102,7 @@ QString DataModule::lookupServer()
     bool ok = false;
     params.port = portText.trimmed().toInt(&ok);
     if (!ok)
-        throw db::Error(QStringLiteral("'%1' is not a valid integer value").arg(portText));
+        throw db::Error(QStringLiteral("The port of central server %1 is not a number: '%2'").arg(number, portText));
     setCentralParams(params);
     siteHost = host;
     return number;
