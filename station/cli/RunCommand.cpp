@@ -102,6 +102,7 @@ void login(DataModule& data, const CommandArgs& args)
     case LoginAttempt::Outcome::LoggedIn: break;
     case LoginAttempt::Outcome::SiteUnreachable: throw RunFailure(texts.v[5]);
     case LoginAttempt::Outcome::NoSingleOperator: throw RunFailure(texts.v[4]);
+    case LoginAttempt::Outcome::AlreadyRunning:
     case LoginAttempt::Outcome::Failed: throw RunFailure(QStringLiteral("login failed"));
     }
     data.lang = lang;

@@ -1,6 +1,7 @@
 #include "station/session/LoginAttempt.h"
 
 #include "common/Cipher.h"
+#include "common/EmbeddedServer.h"
 #include "common/NumberText.h"
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
@@ -41,6 +42,11 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
     const QString version = settings.version();
     const int preferred = settings.preferredServer();
 
+    // A station of another user (its own single-instance token) may work on the same folder.
+    if (db::EmbeddedServer::isHeldElsewhere(m_data.session().folder())) {
+        m_data.dialogs().information(MainTexts::load(m_data.session().folder(), input.lang).u(26));
+        return Outcome::AlreadyRunning;
+    }
     m_data.openLocal();
     if (preferred != -1)
         m_data.makeServerCurrent(preferred);

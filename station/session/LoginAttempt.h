@@ -25,6 +25,7 @@ public:
         LoggedIn,
         SiteUnreachable,  // v5
         NoSingleOperator, // v4: wrong name or password, or more than one row
+        AlreadyRunning,   // U26: another station works on this program folder
         Failed,           // a database error, already shown in a message box
     };
     using StatusSink = std::function<void(const QString&)>;
