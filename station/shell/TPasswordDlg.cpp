@@ -1,5 +1,6 @@
 #include "station/shell/TPasswordDlg.h"
 
+#include "common/QtTranslations.h"
 #include "common/StationSettings.h"
 #include "station/data/DataModule.h"
 #include "station/session/LoginAttempt.h"
@@ -160,6 +161,7 @@ void TPasswordDlg::FormActivate()
 void TPasswordDlg::loadTexts()
 {
     m_texts = LoginTexts::load(m_data.session().folder(), m_data.lang);
+    qt_translations::follow(m_data.lang);
     setWindowTitle(m_texts.p[1]);
     m_label1->setText(m_texts.p[2]);
     m_label2->setText(m_texts.p[3]);
