@@ -1,6 +1,7 @@
 #include "station/patients/PatientRegister.h"
 
 #include "common/FileOps.h"
+#include "common/LanguageTexts.h"
 #include "common/SqlText.h"
 
 #include <QFile>
@@ -12,6 +13,13 @@ PatientRegister::PatientRegister(DataModule& data) : m_data(data), m_patients(da
     const auto report = [this](const QString& message) { m_data.dialogs().error(message); };
     m_patients.onError = report;
     m_history.onError = report;
+    m_patients.onRefused = [this](PatientTable::Refusal why) { m_data.dialogs().warning(refusalText(why)); };
+}
+
+QString PatientRegister::refusalText(PatientTable::Refusal why) const
+{
+    return LanguageTexts::load(m_data.session().folder(), m_data.lang)
+        .text(QStringLiteral("PL%1").arg(int(why) + 1), LanguageTexts::kMessageMissing);
 }
 
 void PatientRegister::openAtStartUp()
@@ -21,6 +29,12 @@ void PatientRegister::openAtStartUp()
         m_data.session().patientId = m_patients.currentId();
         loadOperatorHistory();
     }
+}
+
+void PatientRegister::close()
+{
+    m_patients.close();
+    m_history.close();
 }
 
 void PatientRegister::QpacAfterScroll()

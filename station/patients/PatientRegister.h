@@ -55,7 +55,12 @@ public:
     static constexpr int kMinNameLength = 5;
     static constexpr int kFirstBirthYear = 1910;
 
+    // Posts a pending edit of the list and closes the register, as the station does before it
+    // closes.
+    void close();
+
 private:
+    QString refusalText(PatientTable::Refusal why) const;
     bool checkNewPatient(const NewPatient& patient);
     int nextId();
     void deleteArchivesOfMarked();

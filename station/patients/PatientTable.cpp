@@ -227,24 +227,24 @@ bool PatientTable::setData(const QModelIndex& index, const QVariant& value, int 
         } else if (column == Fio) {
             const QString name = value.toString();
             if (name.size() > kFioWidth)
-                return false;
+                return refuse(Refusal::NameTooLong);
             edited.fio = name;
         } else if (column == Beth) {
             const QDate date = value.typeId() == QMetaType::QDate
                 ? value.toDate()
                 : QDate::fromString(value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
             if (!date.isValid())
-                return false;
+                return refuse(Refusal::NotADate);
             edited.beth = date;
         } else if (column == Sex) {
             bool ok = false;
             const int sex = value.toString().trimmed().toInt(&ok);
             if (!ok || (sex != 0 && sex != 1))
-                return false;
+                return refuse(Refusal::NotASex);
             edited.sex = sex;
         } else if (column == Prim) {
             if (value.toString().size() > kPrimWidth)
-                return false;
+                return refuse(Refusal::NoteTooLong);
             DBGridEh1Columns5UpdateData(row, value.toString());
             return true;
         } else {
@@ -283,6 +283,13 @@ void PatientTable::post()
     m_pendingRow = -1;
     m_pendingColumns.clear();
     updateCached(stored.id, [&stored](Record& r) { r = stored; });
+}
+
+bool PatientTable::refuse(Refusal why) const
+{
+    if (onRefused)
+        onRefused(why);
+    return false;
 }
 
 void PatientTable::DBGridEh1Columns5UpdateData(int row, const QString& note)

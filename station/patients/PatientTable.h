@@ -78,7 +78,11 @@ public:
     // The first row at or after fromRow whose field in column shows text; -1 when none.
     int find(int column, const QString& text, int fromRow, Match match);
 
+    // Why an edit from the list was refused; the edit is dropped and the row keeps its values.
+    enum class Refusal { NameTooLong, NotADate, NotASex, NoteTooLong };
+
     std::function<void()> afterScroll;
+    std::function<void(Refusal)> onRefused;
     // Database errors met inside the list's own calls (reading a page, an edit from the grid,
     // a sort) cannot travel through the view; they are reported here instead.
     std::function<void(const QString&)> onError;
@@ -90,6 +94,7 @@ private:
     static constexpr int kPageSize = 100;
     static constexpr int kCachedPages = 64;
 
+    bool refuse(Refusal why) const;
     void loadIds();
     // Inside a model reset: forgets the cached rows and reads the ids again; on a failure the
     // reset is ended before the error goes on.

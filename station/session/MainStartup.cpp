@@ -121,6 +121,11 @@ void MainStartup::refreshLanguages()
 void MainStartup::close()
 {
     m_view.closeSerialPort();
+    try {
+        m_view.closePatientRegister();
+    } catch (const db::Error& e) {
+        m_data.dialogs().error(e.message());
+    }
     if (!m_secondInstance) {
         CentralBracket central(m_data);
         try {

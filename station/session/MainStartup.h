@@ -27,6 +27,8 @@ public:
     virtual void showMessages() = 0;
     virtual void setHelpEntryVisible(bool visible) = 0;
     virtual void closeSerialPort() = 0;
+    // Ends an edit still open in the patient list, posts it and closes the register.
+    virtual void closePatientRegister() = 0;
 };
 
 // The main window's work when it first becomes active and when it closes. Everything a step

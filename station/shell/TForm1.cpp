@@ -1,5 +1,6 @@
 #include "station/shell/TForm1.h"
 
+#include "common/QtTranslations.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
 #include "station/measure/wizard/CalibrationPage.h"
@@ -12,6 +13,7 @@
 #include "station/patients/HistoryTable.h"
 #include "station/patients/PatientRegister.h"
 #include "station/patients/ui/AddPatientPage.h"
+#include "station/patients/ui/PatientGrid.h"
 #include "station/patients/ui/PatientListPage.h"
 #include "station/patients/ui/PatientPages.h"
 #include "station/remote/Links.h"
@@ -240,6 +242,7 @@ void TForm1::buildRemotePages()
 void TForm1::FormCreate()
 {
     const MainTexts texts = MainTexts::load(m_data.session().folder(), m_data.lang);
+    qt_translations::follow(m_data.lang);
     texts.storeMessages(m_data.session());
     applyMainTexts(*this, texts);
 }
@@ -373,3 +376,9 @@ void TForm1::setHelpEntryVisible(bool visible)
 }
 
 void TForm1::closeSerialPort() { m_wizard->probe().close(); }
+
+void TForm1::closePatientRegister()
+{
+    m_patients->listPage()->patientGrid()->commitOpenEditor();
+    m_register->close();
+}

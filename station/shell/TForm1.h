@@ -83,6 +83,7 @@ private:
     void showMessages() override;
     void setHelpEntryVisible(bool visible) override;
     void closeSerialPort() override;
+    void closePatientRegister() override;
 
     DataModule& m_data;
     MainStartup m_startup;

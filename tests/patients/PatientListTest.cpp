@@ -1,4 +1,5 @@
 #include "RegisterFixture.h"
+#include "common/IniDocument.h"
 
 namespace {
 
@@ -51,23 +52,35 @@ TEST_F(PatientListTest, RowEditsAreStoredWhenTheRowIsPosted)
     EXPECT_EQ(stored(1, "sex"), QStringLiteral("1"));
 }
 
-TEST_F(PatientListTest, EditsBeyondTheColumnsAreRefused)
+TEST_F(PatientListTest, EditsBeyondTheColumnsAreRefusedSayingWhy)
 {
     struct Case {
         int column;
         QVariant value;
+        const char* says; // the warning's key; none for a column that is not edited at all
     };
     const Case cases[] = {
-        {PatientTable::Fio, QString(101, QChar(0x0416))},
-        {PatientTable::Prim, QString(201, QLatin1Char('x'))},
-        {PatientTable::Beth, QStringLiteral("31.02.1990")},
-        {PatientTable::Beth, QStringLiteral("  .  .    ")},
-        {PatientTable::Sex, QStringLiteral("2")},
-        {PatientTable::Sex, QStringLiteral("м")},
-        {PatientTable::Id, 99},
+        {PatientTable::Fio, QString(101, QChar(0x0416)), "PL1"},
+        {PatientTable::Prim, QString(201, QLatin1Char('x')), "PL4"},
+        {PatientTable::Beth, QStringLiteral("31.02.1990"), "PL2"},
+        {PatientTable::Beth, QStringLiteral("  .  .    "), "PL2"},
+        {PatientTable::Sex, QStringLiteral("2"), "PL3"},
+        {PatientTable::Sex, QStringLiteral("м"), "PL3"},
+        {PatientTable::Id, 99, nullptr},
     };
-    for (const Case& c : cases)
+    data.lang = QStringLiteral("ru");
+    for (const Case& c : cases) {
+        dialogs.clear();
         EXPECT_FALSE(edit(0, c.column, c.value)) << c.column << " " << c.value.toString().toStdString();
+        if (!c.says) {
+            EXPECT_TRUE(dialogs.shown().empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.shown().size(), 1u) << c.column;
+        EXPECT_EQ(dialogs.shown().front().kind, "warning");
+        EXPECT_EQ(dialogs.shown().front().text,
+                  ini::readString(folder.file("base/lang.ini"), "ru", QString::fromLatin1(c.says), "<missing>"));
+    }
     EXPECT_FALSE(list().hasPendingEdit());
     EXPECT_TRUE(edit(0, PatientTable::Fio, QString(100, QChar(0x0416))));
     list().post();

@@ -1,3 +1,4 @@
+#include "LockHolder.h"
 #include "ShellFixture.h"
 
 #include "ChildProcess.h"
@@ -5,6 +6,8 @@
 #include "common/Desktop.h"
 #include "station/measure/wizard/ProbeController.h"
 #include "station/measure/wizard/TestingWizard.h"
+#include "station/patients/PatientTable.h"
+#include "station/patients/ui/PatientGrid.h"
 #include "station/remote/Links.h"
 #include "station/remote/ui/MessagesWindow.h"
 #include "station/session/KeyboardLayout.h"
@@ -208,35 +211,15 @@ TEST_F(MainWindow, ProfileFieldsStandBesideTheirOwnLabels)
     }
 }
 
-// Holds the station token in a process of its own, as a first running station does.
-class FirstStation {
+// The station token held in a process of its own, as a first running station holds it.
+class FirstStation : public LockHolder {
 public:
-    explicit FirstStation(const QString& lockPath)
-    {
-        m_process.start("python3",
-                        {"-c",
-                         "import fcntl, sys, time\n"
-                         "f = open(sys.argv[1], 'w')\n"
-                         "fcntl.flock(f, fcntl.LOCK_EX)\n"
-                         "print('held', flush=True)\n"
-                         "time.sleep(300)\n",
-                         lockPath});
-        EXPECT_TRUE(m_process.waitForStarted());
-        EXPECT_TRUE(m_process.waitForReadyRead(10000));
-    }
-    ~FirstStation()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    using LockHolder::LockHolder;
     static bool heldBySomeoneElse(const QString& lockPath)
     {
         SingleInstance probe(lockPath);
         return !probe.acquire();
     }
-
-private:
-    ChildProcess m_process;
 };
 
 TEST_F(MainWindow, SecondStationShowsU26ClosesAndLeavesTheOperatorOnline)
@@ -321,6 +304,44 @@ TEST_F(MainWindow, PrimaryTestItemOpensTheWizardOnlyWithPatients)
         EXPECT_EQ(currentPage(form, "PageControl1"), withPatient ? "TabSheet1" : "TabSheet5");
         form.hide();
     }
+}
+
+// An edit the operator has made in the patient list but not yet left (the row not changed,
+// the cell editor perhaps still open) is stored when the window closes or a test starts.
+TEST_F(MainWindow, PendingListEditsAreStoredOnClosingAndBeforeATestStarts)
+{
+    data.local().execute("insert into pacient (id, fio, beth, sex, chek, prim) values "
+                         "(3, 'Сидорова', '1975-05-05', 0, 0, ''), (5, 'Петров', '1980-01-01', 1, 0, '')");
+    auto stored = [this](const char* field) {
+        db::Result row = data.local().query(QStringLiteral("select %1 from pacient where id=3").arg(field));
+        return row.next() ? row.text(QString::fromLatin1(field)) : QStringLiteral("<missing>");
+    };
+    {
+        auto form = openWindow();
+        auto* grid = form->findChild<PatientGrid*>("DBGridEh1");
+        ASSERT_TRUE(grid);
+        ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, PatientTable::Fio), QStringLiteral("Сидорова-Ким")));
+        const QModelIndex birth = grid->model()->index(0, PatientTable::Beth);
+        grid->setCurrentIndex(birth);
+        grid->edit(birth);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(birth));
+        ASSERT_TRUE(editor);
+        editor->setText(QStringLiteral("02.03.1976"));
+        form->close();
+        EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
+    }
+    data.openLocal();
+    EXPECT_EQ(stored("fio"), "Сидорова-Ким");
+    EXPECT_EQ(stored("beth"), "1976-03-02");
+
+    TForm1 form(data, runtime.filePath("second"));
+    form.show();
+    form.FormActivate();
+    auto* grid = form.findChild<PatientGrid*>("DBGridEh1");
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, PatientTable::Fio), QStringLiteral("Ким Анна")));
+    QTest::mouseClick(form.findChild<QPushButton*>("RzGroup2Items0"), Qt::LeftButton);
+    EXPECT_EQ(currentPage(form, "PageControl1"), "TabSheet1");
+    EXPECT_EQ(stored("fio"), "Ким Анна");
 }
 
 TEST_F(MainWindow, HeaderLinksAndHelpEntriesOpenTheMakersAddresses)

@@ -109,6 +109,8 @@ TestingWizard::Start TestingWizard::startTest(int kind)
 {
     Start outcome = Start::Refused;
     guarded(m_data.dialogs(), [&] {
+        // The test takes the patient as the list shows it: an edit not yet posted is stored first.
+        m_register.patients().post();
         const int runMarker = StationSettings(m_data.session().folder()).runMarker();
         if (m_register.patients().rowCount() == 0) {
             if (showPatientList)

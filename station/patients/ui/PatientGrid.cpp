@@ -1,7 +1,6 @@
 #include "station/patients/ui/PatientGrid.h"
 
 #include "station/patients/PatientTable.h"
-#include "station/patients/ui/FindDialog.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -66,8 +65,18 @@ void PatientGrid::keyboardSearch(const QString& search)
         setCurrentIndex(m_patients->index(row, column));
 }
 
+void PatientGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void PatientGrid::openFindDialog()
 {
-    FindDialog dialog(this);
+    FindDialog dialog(this, findTexts ? findTexts() : FindDialog::Texts());
     dialog.exec();
 }

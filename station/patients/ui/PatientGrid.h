@@ -1,8 +1,11 @@
 #pragma once
 
+#include "station/patients/ui/FindDialog.h"
+
 #include <QElapsedTimer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 class PatientTable;
 
@@ -27,6 +30,11 @@ public:
     void keyboardSearch(const QString& search) override;
     // The search text typed so far.
     const QString& searchText() const { return m_search; }
+    // The find dialog's captions, read when it opens.
+    std::function<FindDialog::Texts()> findTexts;
+
+    // Hands the text of a cell editor still open to the list, as leaving the cell would.
+    void commitOpenEditor();
 
 public slots:
     void openFindDialog();
