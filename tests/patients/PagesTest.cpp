@@ -1,5 +1,6 @@
 #include "RegisterFixture.h"
 #include "TestApplication.h"
+#include "common/IniDocument.h"
 #include "station/patients/ui/AddPatientPage.h"
 #include "station/patients/ui/FindDialog.h"
 #include "station/patients/ui/PatientGrid.h"
@@ -7,9 +8,11 @@
 #include "station/patients/ui/PatientPages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -194,7 +197,7 @@ TEST_F(PagesTest, FindDialogMovesToTheNextMatchingRow)
     auto* grid = find<PatientGrid>("DBGridEh1");
     ASSERT_TRUE(grid);
     grid->setCurrentIndex(grid->model()->index(0, PatientTable::Fio));
-    FindDialog dialog(grid);
+    FindDialog dialog(grid, grid->findTexts());
     auto* text = dialog.findChild<QLineEdit*>("FindText");
     ASSERT_TRUE(text);
     text->setText(QStringLiteral("ивано"));
@@ -202,6 +205,27 @@ TEST_F(PagesTest, FindDialogMovesToTheNextMatchingRow)
     EXPECT_EQ(reg->patients().currentId(), 3);
     EXPECT_FALSE(dialog.findNext());
     EXPECT_EQ(reg->patients().currentId(), 3);
+}
+
+TEST_F(PagesTest, FindDialogCaptionsComeFromTheLanguageFile)
+{
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    ASSERT_TRUE(grid && grid->findTexts);
+    for (const QString& lang : {QStringLiteral("ru"), QStringLiteral("en")}) {
+        data.lang = lang;
+        auto shipped = [&](int n) {
+            return ini::readString(folder.file("base/lang.ini"), lang, QStringLiteral("FD%1").arg(n), "<missing>");
+        };
+        FindDialog dialog(grid, grid->findTexts());
+        EXPECT_EQ(dialog.windowTitle(), shipped(1));
+        QLabel* label = dialog.findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), shipped(2));
+        EXPECT_EQ(label->buddy(), dialog.findChild<QLineEdit*>("FindText"));
+        EXPECT_EQ(dialog.findChild<QCheckBox*>("FindWhole")->text(), shipped(3));
+        EXPECT_EQ(dialog.findChild<QPushButton*>("FindNext")->text(), shipped(4));
+        EXPECT_EQ(dialog.findChild<QPushButton*>("FindClose")->text(), shipped(5));
+    }
 }
 
 TEST_F(PagesTest, AFailedReadIsReportedOnceNotForEveryCell)

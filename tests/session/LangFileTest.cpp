@@ -2,6 +2,7 @@
 #include "common/IniDocument.h"
 #include "station/session/InterfaceTexts.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +20,7 @@ QStringList requiredKeys()
 {
     QStringList keys = family("P", 1, 9) + family("v", 1, 5) + family("U", 1, 100) + family("M", 1, 5)
         + family("MS", 1, 2) + family("CU", 1, 7) + family("D", 1, 48) + family("N", 1, 4) + family("up", 1, 9)
-        + family("slex", 1, 67);
+        + family("slex", 1, 67) + family("PL", 1, 4) + family("FD", 1, 5);
     keys << "U_N"
          << "D_N"
          << "upd_n"
@@ -28,9 +29,7 @@ QStringList requiredKeys()
          << "lex59"
          << "lex63"
          << "lex64"
-         << "lex68"
-         << "d41"
-         << "d42";
+         << "lex68";
     for (int key : MainTexts::fKeys())
         keys << QStringLiteral("F%1").arg(key);
     return keys;
@@ -52,6 +51,12 @@ TEST(ShippedLanguageFile, EverySectionHoldsEveryKeyWithText)
             EXPECT_TRUE(doc.hasKey(lang, key)) << key.toStdString();
         EXPECT_EQ(doc.readInteger(lang, "U_N", 0), 100);
         EXPECT_EQ(doc.readInteger(lang, "D_N", 0), 48);
+        // Keys have no case: of two keys that differ only in case the second is never read.
+        QSet<QString> seen;
+        for (const QString& key : doc.keys(lang)) {
+            EXPECT_FALSE(seen.contains(key.toLower())) << lang.toStdString() << " " << key.toStdString();
+            seen.insert(key.toLower());
+        }
     }
 }
 

@@ -1,10 +1,13 @@
+#include "LockHolder.h"
 #include "ShellFixture.h"
 
+#include "common/EmbeddedServer.h"
 #include "common/NumberText.h"
 #include "station/shell/TPasswordDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,16 @@ protected:
         control<QLineEdit>("Edit1")->setText(user);
         control<QLineEdit>("Password")->setText(password);
         QTest::mouseClick(control<QPushButton>("OKBtn"), Qt::LeftButton);
+    }
+
+    // Qt's own buttons, as a message box shows them.
+    static QStringList standardButtonTexts()
+    {
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Close);
+        QStringList texts;
+        for (auto which : {QDialogButtonBox::Yes, QDialogButtonBox::No, QDialogButtonBox::Close})
+            texts << box.button(which)->text().remove('&');
+        return texts;
     }
 
     QString ru(const char* key) { return shippedText(QStringLiteral("ru"), QString::fromLatin1(key)); }
@@ -140,6 +153,9 @@ TEST_F(LoginDialog, LanguageChoiceReloadsEveryCaptionAtOnce)
         EXPECT_EQ(control<QPushButton>("CancelBtn")->text(), expected("P7"));
         EXPECT_EQ(dialog->statusText(), expected("P8"));
         EXPECT_EQ(control<QCheckBox>("CheckUSB")->text(), expected("P9"));
+        EXPECT_EQ(standardButtonTexts(),
+                  c.lang == "ru" ? QStringList({"Да", "Нет", "Закрыть"}) : QStringList({"Yes", "No", "Close"}))
+            << c.typed;
     }
     EXPECT_NE(shippedText("en", "P2"), shippedText("ru", "P2"));
 }
@@ -234,15 +250,40 @@ TEST_F(LoginSettings, PreferredServerIsMadeCurrentBeforeTheLookup)
     EXPECT_TRUE(centralText("select info from posred where id=42").endsWith("|номер сервера-2"));
 }
 
-TEST_F(LoginSettings, MissingServerRowEndsTheAttemptWithAnError)
+TEST_F(LoginSettings, MissingServerRowEndsTheAttemptSayingWhatIsMissingAndHowToSetIt)
 {
-    data.openLocal();
-    data.local().execute("update ccub set nserv=9");
-    data.closeLocal();
-    EXPECT_EQ(attemptLogin("oper", "secret"), LoginAttempt::Outcome::Failed);
+    struct Case {
+        const char* change;
+        const char* names;
+    };
+    for (const Case& c : {Case{"update ccub set nserv=9", "number 9"}, Case{"delete from ccub", "no current"}}) {
+        dialogs.clear();
+        data.openLocal();
+        data.local().execute(QString::fromLatin1(c.change));
+        data.closeLocal();
+        EXPECT_EQ(attemptLogin("oper", "secret"), LoginAttempt::Outcome::Failed);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown().front().kind, "error");
+        const QString text = dialogs.shown().front().text;
+        EXPECT_TRUE(text.contains(QLatin1String(c.names))) << text.toStdString();
+        EXPECT_TRUE(text.contains("zentor-cli servers set")) << text.toStdString();
+        EXPECT_FALSE(data.loggedIn);
+    }
+}
+
+// A station of another user has its own token but works on the same program folder: its local
+// database is held by that station's process.
+TEST_F(LoginSettings, AStationOnTheSameFolderInAnotherSessionShowsU26)
+{
+    TestFolder shared;
+    DataModule second{shared.path(), dialogs};
+    LockHolder first(db::EmbeddedServer::lockPath(shared.path()));
+    LoginAttempt attempt(second, LoginTexts::load(shared.path(), QStringLiteral("ru")), {});
+    EXPECT_EQ(attempt.run(LoginInput{"oper", "secret", "ru", false}), LoginAttempt::Outcome::AlreadyRunning);
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown().front().kind, "error");
-    EXPECT_FALSE(data.loggedIn);
+    EXPECT_EQ(dialogs.shown().front().kind, "information");
+    EXPECT_EQ(dialogs.shown().front().text, shippedText("ru", "U26"));
+    EXPECT_FALSE(second.loggedIn);
 }
 
 TEST(ExecutableDate, UnreadableFileGivesUnknown)

@@ -1,30 +1,44 @@
 #include "station/patients/ui/FindDialog.h"
 
+#include "common/LanguageTexts.h"
 #include "station/patients/PatientTable.h"
 #include "station/patients/ui/PatientGrid.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FindDialog::FindDialog(PatientGrid* grid) : QDialog(grid), m_grid(grid)
+FindDialog::Texts FindDialog::Texts::load(const QString& programFolder, const QString& lang)
+{
+    const LanguageTexts file = LanguageTexts::load(programFolder, lang);
+    auto text = [&file](int n) { return file.text(QStringLiteral("FD%1").arg(n), LanguageTexts::kCaptionMissing); };
+    return {text(1), text(2), text(3), text(4), text(5)};
+}
+
+FindDialog::FindDialog(PatientGrid* grid, const Texts& texts) : QDialog(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("FindDialog"));
-    setWindowTitle(QStringLiteral("Поиск"));
+    setWindowTitle(texts.title);
+    auto* label = new QLabel(texts.find, this);
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("FindText"));
     m_text->setMaxLength(PatientTable::kPrimWidth);
-    m_whole = new QCheckBox(QStringLiteral("Поле целиком"), this);
+    label->setBuddy(m_text);
+    m_whole = new QCheckBox(texts.whole, this);
     m_whole->setObjectName(QStringLiteral("FindWhole"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    m_next = buttons->addButton(QStringLiteral("Найти далее"), QDialogButtonBox::ActionRole);
+    auto* buttons = new QDialogButtonBox(this);
+    m_next = buttons->addButton(texts.next, QDialogButtonBox::ActionRole);
     m_next->setObjectName(QStringLiteral("FindNext"));
     m_next->setDefault(true);
+    QPushButton* close = buttons->addButton(texts.close, QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("FindClose"));
     connect(m_next, &QPushButton::clicked, this, &FindDialog::findNext);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
     layout->addWidget(m_text);
     layout->addWidget(m_whole);
     layout->addWidget(buttons);

@@ -13,7 +13,13 @@ class FindDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FindDialog(PatientGrid* grid);
+    // Its captions, keys FD1 to FD5 of the interface language.
+    struct Texts {
+        QString title, find, whole, next, close;
+        static Texts load(const QString& programFolder, const QString& lang);
+    };
+
+    FindDialog(PatientGrid* grid, const Texts& texts);
 
     // Moves the list to the next row that matches; false when there is none.
     bool findNext();

@@ -45,6 +45,9 @@ void PatientListPage::setUpPatientGrid()
     m_patients->setObjectName(QStringLiteral("DBGridEh1"));
     PatientTable& table = m_register.patients();
     m_patients->setPatients(&table);
+    m_patients->findTexts = [this] {
+        return FindDialog::Texts::load(m_register.data().session().folder(), m_register.data().lang);
+    };
     for (int column = 0; column < PatientTable::ColumnCount; ++column)
         m_patients->setColumnWidth(column, kPatientWidths[column]);
     connect(m_patients->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
