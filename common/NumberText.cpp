@@ -209,6 +209,12 @@ QString shortest(double value)
 
 QString pageDecimal(double value) { return withoutTrailingZeros(roundedText(value, 4)); }
 
+QString serverDateTimeText(const QString& serverText)
+{
+    const QDateTime when = QDateTime::fromString(serverText.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return when.isValid() ? when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : serverText;
+}
+
 QString dateText(const QDate& date)
 {
     if (!date.isValid())

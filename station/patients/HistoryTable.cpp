@@ -1,9 +1,9 @@
 #include "station/patients/HistoryTable.h"
 
+#include "common/NumberText.h"
 #include "common/SqlText.h"
 #include "station/data/PointCodes.h"
 
-#include <QDateTime>
 #include <algorithm>
 
 namespace {
@@ -140,8 +140,7 @@ QVariant HistoryTable::data(const QModelIndex& index, int role) const
         return {};
     const QString value = text(index.row(), field(index.column()));
     if (index.column() == 1 && !value.isEmpty())
-        return QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-            .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return numtext::serverDateTimeText(value);
     return value;
 }
 

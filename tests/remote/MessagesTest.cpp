@@ -55,6 +55,17 @@ TEST_F(Messages, ShownMessagesAreDeletedAndTheCloseButtonWaitsForTheReadMark)
     EXPECT_TRUE(close->isEnabled());
 }
 
+TEST_F(Messages, MessageDatesShowAsTheStationShowsDates)
+{
+    central->run("insert into message (id_pos, dat_mes, messag, id_pos_cl) values "
+                 "(7, '2026-03-04 05:06:07', 'утро', 0)");
+    MessagesWindow window(data);
+    window.FormActivate();
+    const QString text = window.findChild<QTextBrowser*>("JvRichEdit1")->toPlainText();
+    EXPECT_TRUE(text.contains("04.03.2026 05:06:07")) << text.toStdString();
+    EXPECT_FALSE(text.contains("2026-03-04"));
+}
+
 TEST_F(Messages, MessageArrivingDuringTheShowingIsKept)
 {
     post(7, "показано");

@@ -2,6 +2,7 @@
 
 #include "common/DbError.h"
 #include "common/LanguageTexts.h"
+#include "common/NumberText.h"
 #include "station/data/DataModule.h"
 #include "station/remote/Links.h"
 
@@ -118,7 +119,7 @@ void MessagesWindow::FormActivate()
             m_close->setEnabled(true);
         } else {
             for (const auto& message : pending) {
-                appendBold(m_ms1 + QStringLiteral("    ") + message.date, kNavy);
+                appendBold(m_ms1 + QStringLiteral("    ") + numtext::serverDateTimeText(message.date), kNavy);
                 appendBold(message.text, kNavy);
             }
             m_reply->setFocus();
