@@ -164,7 +164,7 @@ void storeReadings(DataModule& data, const MeasurementTable::Grid& grid)
         table.writeRow(r + 1, grid[size_t(r)]);
     table.completeZeros();
     if (data.usb)
-        MeasurementTable::convertUsbReadings(data.local(), QStringLiteral("erroru1.txt"));
+        MeasurementTable::convertUsbReadings(data.local(), data.path(QStringLiteral("erroru1.txt")));
 }
 
 QString companyItem(DataModule& data, int company)

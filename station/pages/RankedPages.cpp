@@ -121,7 +121,7 @@ void ResultPages::cent_region()
             const QString key =
                 pagerules::birthdayKey(results::text(frame.current(), QStringLiteral("osn"), QStringLiteral("dat_r")));
             const QString statement = QStringLiteral("select * from sv_tree where per=") + sql::text(key);
-            QFile trace(QStringLiteral("errorc.txt"));
+            QFile trace(frame.data().path(QStringLiteral("errorc.txt")));
             if (trace.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 trace.write(statement.toUtf8());
             trace.close();

@@ -7,6 +7,7 @@
 #include "station/data/DataModule.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ protected:
     {
         QProcess process;
         process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        // Started from a folder of its own, as from a desktop or a script elsewhere.
+        process.setWorkingDirectory(elsewhere.path());
         process.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"), QStringList{"--folder", folder.path()} + args);
         process.waitForFinished(300000);
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
@@ -101,6 +104,7 @@ protected:
     }
 
     QTemporaryDir scratch;
+    QTemporaryDir elsewhere;
     TestFolder folder;
     HttpStatusServer web{{"/=200"}};
     std::unique_ptr<CentralDatabase> central;
@@ -160,6 +164,16 @@ TEST_F(RunCommand, PrimaryThenRepeatTestsForEveryPageClass)
         identify.waitForFinished();
         EXPECT_EQ(identify.exitCode(), 0) << qPrintable(bmp);
     }
+}
+
+TEST_F(RunCommand, TraceFilesGoToTheProgramFolderWhateverTheCurrentFolder)
+{
+    const ToolRun run = tool(runArgs({"--new-patient", "Пациент Трассы", "--birth", "05.03.1980", "--sex", "1",
+                                      "--company", "33", "--kind", "1", "--usb"}));
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(folder.file("erroru1.txt")));
+    EXPECT_TRUE(QFileInfo::exists(folder.file("errorc.txt")));
 }
 
 TEST_F(RunCommand, BadInputGetsOneMessageAndWritesNothing)

@@ -14,7 +14,6 @@
 #include "station/patients/Guarded.h"
 #include "station/patients/PatientRegister.h"
 
-#include <QDir>
 #include <QPushButton>
 
 namespace {
@@ -176,7 +175,7 @@ void TestingWizard::Button5Click() { show(PatientPage); }
 
 void TestingWizard::ConvertUsbReadings()
 {
-    MeasurementTable::convertUsbReadings(m_data.local(), QDir::current().filePath(QStringLiteral("erroru1.txt")));
+    MeasurementTable::convertUsbReadings(m_data.local(), m_data.path(QStringLiteral("erroru1.txt")));
 }
 
 QStringList TestingWizard::summary() const
