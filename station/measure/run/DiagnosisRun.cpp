@@ -19,6 +19,8 @@
 namespace {
 const QString kNoTmp = QStringLiteral("Not create dir img\\tmp");
 const QString kNoTd = QStringLiteral("Not create dir TD");
+const QString kNoResultsMove =
+    QStringLiteral("The results file base/date.ini could not be moved to %1. The test was not stored; run it again.");
 } // namespace
 
 DiagnosisRun::DiagnosisRun(DataModule& data, Stages stages, RunProgress& progress)
@@ -85,7 +87,11 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
 
     const QString results = m_data.path(QStringLiteral("TD/date.ini"));
     QFile::remove(results);
-    QFile::rename(m_data.path(QStringLiteral("base/date.ini")), results);
+    // The archive is named after the moved file: without it the test cannot be stored.
+    if (!QFile::rename(m_data.path(QStringLiteral("base/date.ini")), results)) {
+        m_data.dialogs().error(kNoResultsMove.arg(QDir::toNativeSeparators(results)));
+        return false;
+    }
     m_progress.addLine(session.u(42));
 
     const QString name = result_archive::archiveName(session.folder(), m_data.operatorId);

@@ -8,7 +8,9 @@
 #include "station/measure/run/ResultArchive.h"
 #include "station/pages/ResultPages.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -162,6 +164,34 @@ TEST_F(DiagnosisRunTest, FailingPageDiscardsThePagesAndStoresNothing)
     EXPECT_TRUE(QDir(data.path("img/tmp")).isEmpty());
     EXPECT_EQ(data.local().query("select * from dan").rowCount(), 0);
     EXPECT_FALSE(progress.waiting);
+}
+
+// The archive takes its name from the moved results file: a run whose file stays behind ends
+// there, and no later run overwrites an archive.
+TEST_F(DiagnosisRunTest, ResultsFileThatCannotBeMovedEndsTheRunAndKeepsEveryArchive)
+{
+    const auto stored = DiagnosisRun(data, stages(), progress).run(companyItem("Компания", 5), {});
+    ASSERT_TRUE(stored.completed);
+    const QByteArray storedBytes = folder.read(stored.archive);
+    auto blocked = stages();
+    blocked.drawPage = [this](const QString& generator, int) {
+        drawn << generator;
+        // Something in the way of the results file: a folder of that name that cannot be removed.
+        folder.write("TD/date.ini/in-the-way", "x");
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        dialogs.clear();
+        EXPECT_FALSE(DiagnosisRun(data, blocked, progress).run(companyItem("Компания", 5), {}).completed);
+        // The confirmation, then the one message.
+        ASSERT_EQ(dialogs.shown().size(), 2u) << qPrintable(dialogs.texts().join('|'));
+        EXPECT_EQ(dialogs.shown().back().kind, "error");
+        EXPECT_TRUE(dialogs.shown().back().text.contains("date.ini")) << qPrintable(dialogs.shown().back().text);
+        EXPECT_EQ(runMarker(), 1);
+        EXPECT_FALSE(progress.waiting);
+    }
+    EXPECT_EQ(QDir(data.path("arh")).entryList(QDir::Files), QStringList({QFileInfo(stored.archive).fileName()}));
+    EXPECT_EQ(folder.read(stored.archive), storedBytes);
+    EXPECT_EQ(data.local().query("select * from dan").rowCount(), 1);
 }
 
 TEST(DiagnosisRunPlan, GeneratorsByKindAndCompany)
