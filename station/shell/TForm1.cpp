@@ -1,5 +1,6 @@
 #include "station/shell/TForm1.h"
 
+#include "common/LanguageTexts.h"
 #include "common/QtTranslations.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
@@ -19,6 +20,7 @@
 #include "station/remote/Links.h"
 #include "station/remote/ui/ContactsPage.h"
 #include "station/remote/ui/MessagesWindow.h"
+#include "station/remote/ui/PictureLink.h"
 #include "station/remote/ui/ProfilePage.h"
 #include "station/session/InterfaceTexts.h"
 #include "station/shell/GroupBar.h"
@@ -216,6 +218,19 @@ void TForm1::buildWizardPages()
     m_wizard->showPatientList = [this] { showPage(QStringLiteral("TabSheet6")); };
     m_run = std::make_unique<WizardRun>(m_data, *m_wizard, *m_register);
     m_run->attach();
+    const struct {
+        const char* name;
+        const char* picture;
+        links::Target target;
+    } pictures[] = {{"Image2", "img/link_training.svg", links::Target::Training1},
+                    {"Image4", "img/link_seminars.svg", links::Target::Training2},
+                    {"Image5", "img/link_articles.svg", links::Target::Training3}};
+    for (const auto& p : pictures) {
+        auto* link =
+            new PictureLink(QString::fromLatin1(p.name), m_data.path(QString::fromLatin1(p.picture)), p.target);
+        m_wizard->runPage()->addPictureLink(link);
+        m_pictureLinks << link;
+    }
 }
 
 void TForm1::buildDrawingSurface() { m_pageControl1->addWidget(placeholder::page(QStringLiteral("TabSheet12"))); }
@@ -245,6 +260,10 @@ void TForm1::FormCreate()
     qt_translations::follow(m_data.lang);
     texts.storeMessages(m_data.session());
     applyMainTexts(*this, texts);
+    // The picture links are named by the keys of their controls.
+    const LanguageTexts names = LanguageTexts::load(m_data.session().folder(), m_data.lang);
+    for (PictureLink* link : std::as_const(m_pictureLinks))
+        link->setLinkName(names.text(link->objectName(), LanguageTexts::kCaptionMissing));
 }
 
 void TForm1::showEvent(QShowEvent* event)

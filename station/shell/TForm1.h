@@ -13,6 +13,7 @@ class GroupBar;
 class MessagesWindow;
 class PatientPages;
 class PatientRegister;
+class PictureLink;
 class ProfilePage;
 class TestingWizard;
 class WizardRun;
@@ -89,6 +90,7 @@ private:
     MainStartup m_startup;
     std::unique_ptr<PatientRegister> m_register;
     PatientPages* m_patients = nullptr;
+    QList<PictureLink*> m_pictureLinks;
     TestingWizard* m_wizard = nullptr;
     std::unique_ptr<WizardRun> m_run;
     QStackedWidget* m_pageControl1;

@@ -29,7 +29,10 @@ QStringList requiredKeys()
          << "lex59"
          << "lex63"
          << "lex64"
-         << "lex68";
+         << "lex68"
+         << "Image2"
+         << "Image4"
+         << "Image5";
     for (int key : MainTexts::fKeys())
         keys << QStringLiteral("F%1").arg(key);
     return keys;

@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -356,10 +357,20 @@ TEST_F(MainWindow, HeaderLinksAndHelpEntriesOpenTheMakersAddresses)
     QTest::mouseClick(form->findChild<QLabel*>("Label10"), Qt::LeftButton);
     for (const char* entry : {"N1", "N2", "N4"})
         form->findChild<QAction*>(entry)->trigger();
+    // The run page's three pictures, each named for a screen reader.
+    for (const char* picture : {"Image2", "Image4", "Image5"}) {
+        auto* link = form->findChild<QToolButton*>(picture);
+        ASSERT_TRUE(link) << picture;
+        EXPECT_EQ(link->accessibleName(), shippedText("ru", picture));
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_FALSE(link->icon().isNull());
+        QTest::mouseClick(link, Qt::LeftButton);
+    }
     desktop::setOpener({});
     using links::Target;
     QList<QUrl> expected;
-    for (Target t : {Target::Site, Target::Mail, Target::News, Target::AddCompanies, Target::Contacts})
+    for (Target t : {Target::Site, Target::Mail, Target::News, Target::AddCompanies, Target::Contacts,
+                     Target::Training1, Target::Training2, Target::Training3})
         expected << links::address(t);
     EXPECT_EQ(opened, expected);
 }

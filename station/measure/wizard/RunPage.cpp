@@ -45,6 +45,10 @@ RunPage::RunPage(QWidget* parent) : QWidget(parent)
     m_wait->hide();
     layout->addWidget(m_wait);
 
+    m_links = new QHBoxLayout;
+    m_links->addStretch();
+    layout->addLayout(m_links);
+
     auto* buttons = new QHBoxLayout;
     m_next = named<QPushButton>(this, "Button11", QStringLiteral("Следующий пациент"));
     m_run = named<QPushButton>(this, "Button9", QStringLiteral("Выполнить"));
@@ -72,6 +76,8 @@ void RunPage::setSummary(const QStringList& lines)
     for (const QString& line : lines)
         m_memo->appendPlainText(line);
 }
+
+void RunPage::addPictureLink(QWidget* link) { m_links->insertWidget(m_links->count() - 1, link); }
 
 QStringList RunPage::memoLines() const
 {

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -30,6 +31,8 @@ public:
     // Memo2.
     void setSummary(const QStringList& lines);
     QStringList memoLines() const;
+    // The picture links shown in a row above the buttons.
+    void addPictureLink(QWidget* link);
 
     // RunProgress: each line is painted as it is added.
     void addLine(const QString& line) override;
@@ -50,4 +53,5 @@ private:
     QFrame* m_wait;
     QPushButton* m_run;
     QPushButton* m_next;
+    QHBoxLayout* m_links;
 };
