@@ -5,6 +5,7 @@
 #include "common/Dialogs.h"
 #include "updater/ui/UpdaterWindow.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -86,6 +87,21 @@ TEST(UpdaterWindow, SettingsAndTextsOfTheLanguageFile)
     for (const Case& c : cases) {
         folder.write("base/lang.ini", c.file);
         EXPECT_EQ(UpdaterTexts::load(folder.path(), "en").status(c.number), c.expected) << c.file.toStdString();
+    }
+}
+
+// The message boxes of the updater show Qt's own buttons in the station's language.
+TEST(UpdaterWindow, StandardButtonsFollowTheStationsLanguage)
+{
+    TestApplication::ensure();
+    TestFolder folder;
+    RecordingDialogs dialogs;
+    for (const auto& [lang, yes] : {std::pair{"ru", "Да"}, std::pair{"en", "Yes"}}) {
+        folder.write("base/tavrix.ini", QByteArray("[Options]\nver=20107\nlang=") + lang + "\n");
+        UpdaterWindow window(folder.path(), dialogs);
+        window.FormActivate();
+        QDialogButtonBox box(QDialogButtonBox::Yes);
+        EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove('&'), QString::fromUtf8(yes)) << lang;
     }
 }
 

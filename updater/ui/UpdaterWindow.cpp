@@ -1,5 +1,7 @@
 #include "updater/ui/UpdaterWindow.h"
 
+#include "common/QtTranslations.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -79,6 +81,7 @@ void UpdaterWindow::FormActivate()
 {
     m_settings = UpdaterSettings::read(m_folder);
     m_texts = UpdaterTexts::load(m_folder, m_settings.lang);
+    qt_translations::follow(m_settings.lang);
     const WindowCaptions c = WindowCaptions::make(m_settings, m_texts);
     setWindowTitle(c.title);
     m_label6->setText(c.label6);
