@@ -51,7 +51,8 @@ public:
     // Entering the measurement page clears a pending packet.
     void reset();
 
-    // The parsing rules of one packet, alone.
+    // The parsing rules of one packet, alone: the packet split into the memo's lines, then parsed
+    // as the tick parses the memo.
     static Parsed parse(const QString& packet);
 
     bool contactHeld() const { return m_contactHeld; }
@@ -61,6 +62,9 @@ public:
     const QStringList& memo() const { return m_memo; }
 
 private:
+    // Parses the memo: the packet split into lines once, on arrival. The tick and parse share it.
+    static Parsed parseLines(const QStringList& memo);
+
     Hooks m_hooks;
     QTimer m_timer;
     QStringList m_memo;
