@@ -77,7 +77,7 @@ void ProbeReader::JTimer1Timer()
     if (parsed.kind == Parse::Dropped)
         return;
     if (parsed.kind == Parse::Contact) {
-        if (m_contactHeld)
+        if (m_contactHeld || (m_hooks.pointSelected && !m_hooks.pointSelected()))
             return;
         try {
             if (m_hooks.promptsOn())

@@ -15,6 +15,9 @@ public:
     struct Hooks {
         // True when the last cell is filled ("Далее" has the focus): packets are ignored.
         std::function<bool()> finished;
+        // Whether the grid's current cell belongs to a point; a contact elsewhere (the row number)
+        // is refused before its prompt and not taken. Unset: every cell is a point's.
+        std::function<bool()> pointSelected;
         // Stores a reading in the grid's current cell.
         std::function<void(int value)> storeReading;
         // Moves to the next cell; false when the stored cell was the last one (focus went on).

@@ -24,6 +24,7 @@ ProbeReader::Hooks ProbeController::hooks()
 {
     ProbeReader::Hooks h;
     h.finished = [this] { return m_page.nextHasFocus(); };
+    h.pointSelected = [this] { return m_page.grid()->selectedColumn() >= 1; };
     h.storeReading = [this](int value) { m_izm.setReading(m_page.grid()->selectedColumn(), value); };
     h.advance = [this] { return advance(); };
     h.playPrompt = [this](const QString& prompt) { playPrompt(prompt); };

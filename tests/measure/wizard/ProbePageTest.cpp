@@ -223,6 +223,25 @@ TEST_F(ProbePageTest, LastCellHandsOverToNextAndLaterPacketsAreIgnored)
     EXPECT_FALSE(probe().reader().timer().isActive());
 }
 
+// The row-number column names no point, so a contact there has no cell to go to: it is refused
+// before the prompt, nothing is stored and the cursor stays. The touch is not taken, so once a
+// point is selected the same contact is read at the next pause.
+TEST_F(ProbePageTest, ContactWhileTheRowNumberIsSelectedIsRefused)
+{
+    grid()->selectColumn(0);
+    sendThenPause({steady(400)});
+    EXPECT_TRUE(prompts().isEmpty());
+    EXPECT_EQ(stored("izmerusb"), MeasurementTable::Grid{});
+    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_FALSE(probe().reader().contactHeld());
+
+    grid()->selectColumn(1);
+    sendThenPause({steady(410)});
+    EXPECT_EQ(cell(0, 1), 410);
+    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(prompts(), QStringList{"inru.mp3"});
+}
+
 TEST_F(ProbePageTest, UnpluggedProbeIsReportedAndTheReadingsStay)
 {
     sendThenPause({steady(450)});
