@@ -8,6 +8,7 @@
 #include "station/measure/wizard/MeasurementPage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 ProbeController::ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& izm, QObject* parent)
@@ -69,13 +70,15 @@ ConfigUsbDialog& ProbeController::configUsb()
     return *m_configUsb;
 }
 
+// A setting that names no device (nothing found yet, or an adapter found before and unplugged
+// since) has no port to open: the not-found display, without the serial error.
 void ProbeController::Button3Click()
 {
     configUsb().exec();
     m_page.grid()->setFocus();
     m_page.grid()->selectColumn(1);
     m_page.GLizmColEnter();
-    if (m_portSetting.isEmpty())
+    if (m_portSetting.isEmpty() || !QFileInfo::exists(m_portSetting))
         m_page.showProbePort(false);
     else if (openPort())
         m_page.showProbePort(true);

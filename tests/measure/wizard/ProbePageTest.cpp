@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -278,9 +279,6 @@ TEST_F(ProbePageTest, MissingPromptIsReportedAndSkipsTheReading)
     EXPECT_TRUE(played.isEmpty());
 }
 
-// No adapter at first: the driver button. The dialog closed without a port still opens the
-// form's default COM1, which does not exist here: the port's error, the display stays. A probe
-// found by the dialog's search is opened and the page is ready.
 // A machine on which no prompt can be played (here: the media backend is not found) measures as
 // any other: the readings are stored, no error interrupts the operator, and the silence is
 // logged once rather than at every prompt.
@@ -309,12 +307,15 @@ TEST_F(ProbePageTest, WithoutAMediaBackendPromptsAreSilentAndReadingsStored)
     EXPECT_TRUE(logged.first().contains(QStringLiteral("ffmpeg"))) << logged.first().toStdString();
 }
 
+// No adapter at first: the driver button. A dialog closed without a port, when no adapter was
+// ever found or the one found before has gone, leaves the not-found display without a box: there
+// is no port to open. A probe found by the dialog's search is opened and the page is ready.
 TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
 {
     EXPECT_FALSE(probe().isOpen());
     EXPECT_TRUE(notFoundDisplay());
     EXPECT_EQ(lamp(), kRed);
-    EXPECT_EQ(probe().portSetting(), "COM1");
+    EXPECT_TRUE(probe().portSetting().isEmpty());
 
     auto finishDialog = [this](bool plugIn) {
         QTimer::singleShot(0, [this, plugIn] {
@@ -329,15 +330,28 @@ TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
                 dialog->Button2Click();
         });
     };
-    grid()->selectColumn(5);
-    finishDialog(false);
-    find<QPushButton>("Button3")->click();
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown().front().kind, "error");
-    EXPECT_TRUE(notFoundDisplay());
-    EXPECT_EQ(grid()->selectedColumn(), 1);
+    struct Case {
+        const char* name;
+        std::optional<QString> setting; // none: as entering the page left it
+    };
+    const Case withoutPort[] = {
+        {"no adapter found", std::nullopt},
+        {"the adapter found before has gone", pty.folder() + "/gone"},
+    };
+    for (const Case& c : withoutPort) {
+        if (c.setting)
+            probe().portSetting() = *c.setting;
+        grid()->selectColumn(5);
+        finishDialog(false);
+        find<QPushButton>("Button3")->click();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name << ": " << dialogs.texts().join('|').toStdString();
+        EXPECT_FALSE(probe().isOpen()) << c.name;
+        EXPECT_TRUE(notFoundDisplay()) << c.name;
+        EXPECT_EQ(lamp(), kRed) << c.name;
+        EXPECT_EQ(grid()->selectedColumn(), 1) << c.name;
+        dialogs.clear();
+    }
 
-    dialogs.clear();
     finishDialog(true);
     find<QPushButton>("Button3")->click();
     EXPECT_TRUE(dialogs.texts().isEmpty());
