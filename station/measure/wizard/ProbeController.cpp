@@ -1,6 +1,8 @@
 #include "station/measure/wizard/ProbeController.h"
 
+#include "common/LanguageTexts.h"
 #include "station/data/DataModule.h"
+#include "station/measure/probe/PortAccess.h"
 #include "station/measure/probe/SerialPortFinder.h"
 #include "station/measure/probe/ui/ConfigUsbDialog.h"
 #include "station/measure/readings/MeasurementModel.h"
@@ -84,12 +86,17 @@ void ProbeController::Button3Click()
         m_page.showProbePort(true);
 }
 
-// A port that will not open is the serial component's error in the error box.
+// A port that will not open is the serial component's error in the error box, unless only its
+// permissions keep the operator out: then what to do about it.
 bool ProbeController::openPort()
 {
     if (m_link.open(m_portSetting, logPath()))
         return true;
-    m_data.dialogs().error(m_link.errorString());
+    if (const auto refused = port_access::refused(m_portSetting))
+        m_data.dialogs().warning(
+            port_access::message(LanguageTexts::load(m_data.session().folder(), m_data.lang), *refused));
+    else
+        m_data.dialogs().error(m_link.errorString());
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "ProbeTiming.h"
 #include "PtyPair.h"
 #include "WizardFixture.h"
+#include "common/LanguageTexts.h"
 #include "common/MediaBackend.h"
 #include "station/measure/probe/ui/ConfigUsbDialog.h"
 #include "station/measure/wizard/MeasurementGrid.h"
@@ -15,7 +16,9 @@
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <pwd.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -47,13 +50,20 @@ QByteArray packetOf(const QList<int>& values)
 QByteArray steady(int value) { return packetOf(QList<int>(11, value)); }
 
 // The wizard in USB mode on its measurement page, entered by "Далее" of the patient page with
-// a probe on a pty pair listed as a Prolific adapter.
+// a probe on a pty pair listed as a Prolific adapter (unless unplugged), whose device the
+// operator may open unless it is locked.
 class ProbePageTest : public WizardTest {
 protected:
-    explicit ProbePageTest(bool plugged = true) : WizardTest(1)
+    enum class Adapter { Plugged, Unplugged, Locked };
+
+    explicit ProbePageTest(Adapter adapter = Adapter::Plugged) : WizardTest(1)
     {
-        if (plugged)
+        if (adapter != Adapter::Unplugged)
             byId.link(kProlific, pty.stationEnd());
+        if (adapter == Adapter::Locked) {
+            EXPECT_TRUE(QFile::setPermissions(device(), {}));
+            operatorAccess.emplace();
+        }
         addPatient(1, QStringLiteral("Иванов Иван"), 1);
         openRegister();
         setRunMarker(0);
@@ -84,6 +94,7 @@ protected:
         sent += packet;
     }
 
+    QString device() const { return QFileInfo(pty.stationEnd()).canonicalFilePath(); }
     double cell(int row, int column) { return stored("izmerusb")[size_t(row)][size_t(column - 1)]; }
     MeasurementModel& izm() { return wizard->izm(); }
     MeasurementGrid* grid() { return wizard->measurementPage()->grid(); }
@@ -106,15 +117,22 @@ protected:
         return names;
     }
 
+    UdevRulesFolder udevRules;
     SerialById byId;
     PtyPair pty;
+    std::optional<OperatorFileAccess> operatorAccess;
     QByteArray sent;
     QSignalSpy played{&wizard->probe().player(), &PromptPlayer::started};
 };
 
 class UnpluggedProbePageTest : public ProbePageTest {
 protected:
-    UnpluggedProbePageTest() : ProbePageTest(false) {}
+    UnpluggedProbePageTest() : ProbePageTest(Adapter::Unplugged) {}
+};
+
+class LockedProbePageTest : public ProbePageTest {
+protected:
+    LockedProbePageTest() : ProbePageTest(Adapter::Locked) {}
 };
 
 TEST_F(ProbePageTest, EnteringThePageOpensTheFoundPort)
@@ -360,6 +378,33 @@ TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
     EXPECT_EQ(lamp(), kGreen);
     sendThenPause({steady(333)});
     EXPECT_EQ(cell(0, 1), 333);
+}
+
+// An adapter that is there but whose device only its group may open: the driver button stays
+// and the operator is told which device, which group and what to do, in the interface language.
+TEST_F(LockedProbePageTest, DeviceWithoutAccessSaysWhatToDo)
+{
+    const QString group = QFileInfo(device()).group();
+    const QString user = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    EXPECT_FALSE(probe().isOpen());
+    EXPECT_TRUE(notFoundDisplay());
+    EXPECT_EQ(lamp(), kRed);
+    QStringList messages;
+    for (const char* lang : {"ru", "en"}) {
+        data.lang = QLatin1String(lang);
+        dialogs.clear();
+        probe().enterMeasurement();
+        ASSERT_EQ(dialogs.shown().size(), 1u) << lang;
+        const QString text = dialogs.shown().front().text;
+        EXPECT_EQ(dialogs.shown().front().kind.toStdString(), "warning") << lang;
+        EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1) << lang;
+        for (const QString& named : {device(), group, QStringLiteral("adduser %1 %2").arg(user, group)})
+            EXPECT_TRUE(text.contains(named)) << lang << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(LanguageTexts::kMessageMissing)) << lang;
+        EXPECT_TRUE(notFoundDisplay()) << lang;
+        messages << text;
+    }
+    EXPECT_NE(messages[0].toStdString(), messages[1].toStdString());
 }
 
 } // namespace
