@@ -17,7 +17,6 @@ public:
 
     explicit DriverInstaller(const QString& programFolder);
 
-    QString script() const { return m_script; }
     // The button's command; none when the folder holds no installer.
     std::optional<Command> command() const;
     // Whether the rule is in place already, by the installer's own check (no privilege needed).
