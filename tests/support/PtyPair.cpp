@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QThread>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 QByteArray probePacket(int value)
@@ -56,3 +58,47 @@ void SerialById::link(const QString& name, const QString& device)
     if (!QFile::link(device, m_links.filePath(name)))
         throw std::runtime_error("cannot link a serial device");
 }
+
+namespace {
+
+constexpr unsigned kPassByPermissions = CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH);
+
+// This thread's capabilities, read when made.
+struct Capabilities {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+
+    Capabilities()
+    {
+        if (::syscall(SYS_capget, &header, data) != 0)
+            throw std::runtime_error("cannot read this thread's capabilities");
+    }
+    bool setEffective(unsigned effective)
+    {
+        data[0].effective = effective;
+        return ::syscall(SYS_capset, &header, data) == 0;
+    }
+};
+
+} // namespace
+
+OperatorFileAccess::OperatorFileAccess()
+{
+    Capabilities caps;
+    m_effective = caps.data[0].effective;
+    if ((m_effective & kPassByPermissions) == 0)
+        return;
+    if (!caps.setEffective(m_effective & ~kPassByPermissions))
+        throw std::runtime_error("cannot lower this thread's capabilities");
+    m_lowered = true;
+}
+
+OperatorFileAccess::~OperatorFileAccess()
+{
+    if (m_lowered)
+        Capabilities().setEffective(m_effective);
+}
+
+UdevRulesFolder::UdevRulesFolder() { qputenv("ZENTOR_UDEV_RULES_DIR", m_dir.path().toLocal8Bit()); }
+
+UdevRulesFolder::~UdevRulesFolder() { qunsetenv("ZENTOR_UDEV_RULES_DIR"); }

@@ -42,3 +42,30 @@ public:
 private:
     QTemporaryDir m_links;
 };
+
+// While the object lives, this thread opens files as an operator does: the capabilities that let
+// root pass by a file's permissions are lowered, so a device without read permission refuses it.
+// For any other user nothing changes.
+class OperatorFileAccess {
+public:
+    OperatorFileAccess();
+    ~OperatorFileAccess();
+    OperatorFileAccess(const OperatorFileAccess&) = delete;
+    OperatorFileAccess& operator=(const OperatorFileAccess&) = delete;
+
+private:
+    unsigned m_effective = 0;
+    bool m_lowered = false;
+};
+
+// A stand-in for /etc/udev/rules.d while the object lives: ZENTOR_UDEV_RULES_DIR names a folder
+// of its own, so the probe's driver installer writes its rule there and reloads nothing.
+class UdevRulesFolder {
+public:
+    UdevRulesFolder();
+    ~UdevRulesFolder();
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};

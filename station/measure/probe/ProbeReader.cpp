@@ -36,9 +36,11 @@ void ProbeReader::ComDataPacket1Packet(const QString& packet)
     m_timer.start();
 }
 
-ProbeReader::Parsed ProbeReader::parse(const QString& packet)
+ProbeReader::Parsed ProbeReader::parse(const QString& packet) { return parseLines(memoLines(packet)); }
+
+ProbeReader::Parsed ProbeReader::parseLines(const QStringList& memo)
 {
-    const QStringList list = memoLines(packet).mid(1);
+    const QStringList list = memo.mid(1);
     if (list.size() < 9)
         return {};
     qint64 sum = 0;
@@ -70,12 +72,12 @@ void ProbeReader::JTimer1Timer()
         return;
     m_timer.stop();
     m_pending = false;
-    const Parsed parsed = parse(m_memo.join(QStringLiteral("\r\n")));
+    const Parsed parsed = parseLines(m_memo);
     m_memo.clear();
     if (parsed.kind == Parse::Dropped)
         return;
     if (parsed.kind == Parse::Contact) {
-        if (m_contactHeld)
+        if (m_contactHeld || (m_hooks.pointSelected && !m_hooks.pointSelected()))
             return;
         try {
             if (m_hooks.promptsOn())

@@ -15,6 +15,9 @@ public:
     struct Hooks {
         // True when the last cell is filled ("Далее" has the focus): packets are ignored.
         std::function<bool()> finished;
+        // Whether the grid's current cell belongs to a point; a contact elsewhere (the row number)
+        // is refused before its prompt and not taken. Unset: every cell is a point's.
+        std::function<bool()> pointSelected;
         // Stores a reading in the grid's current cell.
         std::function<void(int value)> storeReading;
         // Moves to the next cell; false when the stored cell was the last one (focus went on).
@@ -51,7 +54,8 @@ public:
     // Entering the measurement page clears a pending packet.
     void reset();
 
-    // The parsing rules of one packet, alone.
+    // The parsing rules of one packet, alone: the packet split into the memo's lines, then parsed
+    // as the tick parses the memo.
     static Parsed parse(const QString& packet);
 
     bool contactHeld() const { return m_contactHeld; }
@@ -61,6 +65,9 @@ public:
     const QStringList& memo() const { return m_memo; }
 
 private:
+    // Parses the memo: the packet split into lines once, on arrival. The tick and parse share it.
+    static Parsed parseLines(const QStringList& memo);
+
     Hooks m_hooks;
     QTimer m_timer;
     QStringList m_memo;

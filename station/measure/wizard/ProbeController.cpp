@@ -1,6 +1,8 @@
 #include "station/measure/wizard/ProbeController.h"
 
+#include "common/LanguageTexts.h"
 #include "station/data/DataModule.h"
+#include "station/measure/probe/PortAccess.h"
 #include "station/measure/probe/SerialPortFinder.h"
 #include "station/measure/probe/ui/ConfigUsbDialog.h"
 #include "station/measure/readings/MeasurementModel.h"
@@ -8,6 +10,7 @@
 #include "station/measure/wizard/MeasurementPage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 ProbeController::ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& izm, QObject* parent)
@@ -24,6 +27,7 @@ ProbeReader::Hooks ProbeController::hooks()
 {
     ProbeReader::Hooks h;
     h.finished = [this] { return m_page.nextHasFocus(); };
+    h.pointSelected = [this] { return m_page.grid()->selectedColumn() >= 1; };
     h.storeReading = [this](int value) { m_izm.setReading(m_page.grid()->selectedColumn(), value); };
     h.advance = [this] { return advance(); };
     h.playPrompt = [this](const QString& prompt) { playPrompt(prompt); };
@@ -68,24 +72,31 @@ ConfigUsbDialog& ProbeController::configUsb()
     return *m_configUsb;
 }
 
+// A setting that names no device (nothing found yet, or an adapter found before and unplugged
+// since) has no port to open: the not-found display, without the serial error.
 void ProbeController::Button3Click()
 {
     configUsb().exec();
     m_page.grid()->setFocus();
     m_page.grid()->selectColumn(1);
     m_page.GLizmColEnter();
-    if (m_portSetting.isEmpty())
+    if (m_portSetting.isEmpty() || !QFileInfo::exists(m_portSetting))
         m_page.showProbePort(false);
     else if (openPort())
         m_page.showProbePort(true);
 }
 
-// A port that will not open is the serial component's error in the error box.
+// A port that will not open is the serial component's error in the error box, unless only its
+// permissions keep the operator out: then what to do about it.
 bool ProbeController::openPort()
 {
     if (m_link.open(m_portSetting, logPath()))
         return true;
-    m_data.dialogs().error(m_link.errorString());
+    if (const auto refused = port_access::refused(m_portSetting))
+        m_data.dialogs().warning(
+            port_access::message(LanguageTexts::load(m_data.session().folder(), m_data.lang), *refused));
+    else
+        m_data.dialogs().error(m_link.errorString());
     return false;
 }
 

@@ -30,7 +30,8 @@ public:
     // "Установить драйвер": the driver dialog, then the port under the setting it left.
     void Button3Click();
 
-    // The serial port setting; the form's default is "COM1".
+    // The serial port setting: the device the last lookup found or the operator chose; empty
+    // until one is known.
     QString& portSetting() { return m_portSetting; }
     QString logPath() const;
     bool isOpen() const { return m_link.isOpen(); }
@@ -50,7 +51,7 @@ private:
     DataModule& m_data;
     MeasurementPage& m_page;
     MeasurementModel& m_izm;
-    QString m_portSetting = QStringLiteral("COM1");
+    QString m_portSetting;
     ProbeLink m_link;
     ProbeReader m_reader;
     PromptPlayer m_player;

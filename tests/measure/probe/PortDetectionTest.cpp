@@ -58,6 +58,7 @@ TEST(PortDetection, NothingMatchingGivesAnEmptyName)
 TEST(PortDetection, ManualListAppearsWithTheFifthFailedSearch)
 {
     TestApplication app;
+    UdevRulesFolder rules;
     ById byId;
     const QString other = byId.add("usb-FTDI_FT232R-if00-port0");
     TestFolder folder;

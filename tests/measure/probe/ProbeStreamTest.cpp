@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -146,6 +147,52 @@ TEST_F(ProbeStream, UnpluggedProbeIsReported)
     EXPECT_TRUE(lost.wait(3000) || lost.count() == 1);
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(grid.stored, QList<int>({200}));
+}
+
+// The serial line hands over its bytes in pieces of any size; packets are cut from the stream as
+// a whole, and the reading of a packet is the same as its parsing alone gives. Each stream is a
+// no-contact packet, then the case's packet, written in random pieces across the packet borders.
+TEST_F(ProbeStream, ReadingsOfAStreamInRandomPieces)
+{
+    // A leading fragment, the skipped line, ten lines of 100 and one of 160, then the packet's end.
+    auto packet = [](const QByteArray& fragment, const QByteArray& end) {
+        QByteArray p = fragment + "\r\nZ900\r\n";
+        for (int i = 0; i < 10; ++i)
+            p += "Z100\r\n";
+        p += "Z160" + end;
+        EXPECT_EQ(p.size(), ProbeLink::kPacketSize) << p.constData();
+        return p;
+    };
+    struct Case {
+        const char* name;
+        QByteArray packet;
+        int stored;
+    };
+    const Case cases[] = {
+        // The trailing fragment is the last line: Z160 is parsed, (10 * 100 + 160) / 11 = 105.
+        {"a trailing fragment", packet("1234", "\r\nZ1"), 105},
+        // A final CR LF opens no line, so Z160 is the last line and not parsed.
+        {"a final line break", packet("123456", "\r\n"), 100},
+        // An empty last line is a line of its own, so Z160 is parsed.
+        {"an empty last line", packet("1234", "\r\n\r\n"), 105},
+    };
+    QRandomGenerator pieces(20240611);
+    for (const Case& c : cases) {
+        const qsizetype before = grid.stored.size();
+        const QByteArray stream = probePacket(1) + c.packet;
+        for (qsizetype at = 0; at < stream.size();) {
+            const qsizetype size = pieces.bounded(1, 38);
+            pty.write(stream.mid(at, size));
+            at += size;
+            QTest::qWait(1);
+        }
+        QTest::qWait(probetiming::pauseMs(reader));
+        ASSERT_EQ(grid.stored.size(), before + 1) << c.name;
+        EXPECT_EQ(grid.stored.last(), c.stored) << c.name;
+        EXPECT_EQ(ProbeReader::parse(QString::fromLatin1(c.packet)).value, c.stored) << c.name;
+        // Lifting the probe, so that the next case is a new contact.
+        sendThenPause({0});
+    }
 }
 
 TEST(ProbePacket, ParsingRules)

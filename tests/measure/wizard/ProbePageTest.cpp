@@ -1,6 +1,7 @@
 #include "ProbeTiming.h"
 #include "PtyPair.h"
 #include "WizardFixture.h"
+#include "common/LanguageTexts.h"
 #include "common/MediaBackend.h"
 #include "station/measure/probe/ui/ConfigUsbDialog.h"
 #include "station/measure/wizard/MeasurementGrid.h"
@@ -14,7 +15,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <optional>
+#include <pwd.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -46,13 +50,20 @@ QByteArray packetOf(const QList<int>& values)
 QByteArray steady(int value) { return packetOf(QList<int>(11, value)); }
 
 // The wizard in USB mode on its measurement page, entered by "Далее" of the patient page with
-// a probe on a pty pair listed as a Prolific adapter.
+// a probe on a pty pair listed as a Prolific adapter (unless unplugged), whose device the
+// operator may open unless it is locked.
 class ProbePageTest : public WizardTest {
 protected:
-    explicit ProbePageTest(bool plugged = true) : WizardTest(1)
+    enum class Adapter { Plugged, Unplugged, Locked };
+
+    explicit ProbePageTest(Adapter adapter = Adapter::Plugged) : WizardTest(1)
     {
-        if (plugged)
+        if (adapter != Adapter::Unplugged)
             byId.link(kProlific, pty.stationEnd());
+        if (adapter == Adapter::Locked) {
+            EXPECT_TRUE(QFile::setPermissions(device(), {}));
+            operatorAccess.emplace();
+        }
         addPatient(1, QStringLiteral("Иванов Иван"), 1);
         openRegister();
         setRunMarker(0);
@@ -83,6 +94,7 @@ protected:
         sent += packet;
     }
 
+    QString device() const { return QFileInfo(pty.stationEnd()).canonicalFilePath(); }
     double cell(int row, int column) { return stored("izmerusb")[size_t(row)][size_t(column - 1)]; }
     MeasurementModel& izm() { return wizard->izm(); }
     MeasurementGrid* grid() { return wizard->measurementPage()->grid(); }
@@ -105,15 +117,22 @@ protected:
         return names;
     }
 
+    UdevRulesFolder udevRules;
     SerialById byId;
     PtyPair pty;
+    std::optional<OperatorFileAccess> operatorAccess;
     QByteArray sent;
     QSignalSpy played{&wizard->probe().player(), &PromptPlayer::started};
 };
 
 class UnpluggedProbePageTest : public ProbePageTest {
 protected:
-    UnpluggedProbePageTest() : ProbePageTest(false) {}
+    UnpluggedProbePageTest() : ProbePageTest(Adapter::Unplugged) {}
+};
+
+class LockedProbePageTest : public ProbePageTest {
+protected:
+    LockedProbePageTest() : ProbePageTest(Adapter::Locked) {}
 };
 
 TEST_F(ProbePageTest, EnteringThePageOpensTheFoundPort)
@@ -223,6 +242,25 @@ TEST_F(ProbePageTest, LastCellHandsOverToNextAndLaterPacketsAreIgnored)
     EXPECT_FALSE(probe().reader().timer().isActive());
 }
 
+// The row-number column names no point, so a contact there has no cell to go to: it is refused
+// before the prompt, nothing is stored and the cursor stays. The touch is not taken, so once a
+// point is selected the same contact is read at the next pause.
+TEST_F(ProbePageTest, ContactWhileTheRowNumberIsSelectedIsRefused)
+{
+    grid()->selectColumn(0);
+    sendThenPause({steady(400)});
+    EXPECT_TRUE(prompts().isEmpty());
+    EXPECT_EQ(stored("izmerusb"), MeasurementTable::Grid{});
+    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_FALSE(probe().reader().contactHeld());
+
+    grid()->selectColumn(1);
+    sendThenPause({steady(410)});
+    EXPECT_EQ(cell(0, 1), 410);
+    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(prompts(), QStringList{"inru.mp3"});
+}
+
 TEST_F(ProbePageTest, UnpluggedProbeIsReportedAndTheReadingsStay)
 {
     sendThenPause({steady(450)});
@@ -259,9 +297,6 @@ TEST_F(ProbePageTest, MissingPromptIsReportedAndSkipsTheReading)
     EXPECT_TRUE(played.isEmpty());
 }
 
-// No adapter at first: the driver button. The dialog closed without a port still opens the
-// form's default COM1, which does not exist here: the port's error, the display stays. A probe
-// found by the dialog's search is opened and the page is ready.
 // A machine on which no prompt can be played (here: the media backend is not found) measures as
 // any other: the readings are stored, no error interrupts the operator, and the silence is
 // logged once rather than at every prompt.
@@ -290,12 +325,15 @@ TEST_F(ProbePageTest, WithoutAMediaBackendPromptsAreSilentAndReadingsStored)
     EXPECT_TRUE(logged.first().contains(QStringLiteral("ffmpeg"))) << logged.first().toStdString();
 }
 
+// No adapter at first: the driver button. A dialog closed without a port, when no adapter was
+// ever found or the one found before has gone, leaves the not-found display without a box: there
+// is no port to open. A probe found by the dialog's search is opened and the page is ready.
 TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
 {
     EXPECT_FALSE(probe().isOpen());
     EXPECT_TRUE(notFoundDisplay());
     EXPECT_EQ(lamp(), kRed);
-    EXPECT_EQ(probe().portSetting(), "COM1");
+    EXPECT_TRUE(probe().portSetting().isEmpty());
 
     auto finishDialog = [this](bool plugIn) {
         QTimer::singleShot(0, [this, plugIn] {
@@ -310,15 +348,28 @@ TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
                 dialog->Button2Click();
         });
     };
-    grid()->selectColumn(5);
-    finishDialog(false);
-    find<QPushButton>("Button3")->click();
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown().front().kind, "error");
-    EXPECT_TRUE(notFoundDisplay());
-    EXPECT_EQ(grid()->selectedColumn(), 1);
+    struct Case {
+        const char* name;
+        std::optional<QString> setting; // none: as entering the page left it
+    };
+    const Case withoutPort[] = {
+        {"no adapter found", std::nullopt},
+        {"the adapter found before has gone", pty.folder() + "/gone"},
+    };
+    for (const Case& c : withoutPort) {
+        if (c.setting)
+            probe().portSetting() = *c.setting;
+        grid()->selectColumn(5);
+        finishDialog(false);
+        find<QPushButton>("Button3")->click();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name << ": " << dialogs.texts().join('|').toStdString();
+        EXPECT_FALSE(probe().isOpen()) << c.name;
+        EXPECT_TRUE(notFoundDisplay()) << c.name;
+        EXPECT_EQ(lamp(), kRed) << c.name;
+        EXPECT_EQ(grid()->selectedColumn(), 1) << c.name;
+        dialogs.clear();
+    }
 
-    dialogs.clear();
     finishDialog(true);
     find<QPushButton>("Button3")->click();
     EXPECT_TRUE(dialogs.texts().isEmpty());
@@ -327,6 +378,33 @@ TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
     EXPECT_EQ(lamp(), kGreen);
     sendThenPause({steady(333)});
     EXPECT_EQ(cell(0, 1), 333);
+}
+
+// An adapter that is there but whose device only its group may open: the driver button stays
+// and the operator is told which device, which group and what to do, in the interface language.
+TEST_F(LockedProbePageTest, DeviceWithoutAccessSaysWhatToDo)
+{
+    const QString group = QFileInfo(device()).group();
+    const QString user = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    EXPECT_FALSE(probe().isOpen());
+    EXPECT_TRUE(notFoundDisplay());
+    EXPECT_EQ(lamp(), kRed);
+    QStringList messages;
+    for (const char* lang : {"ru", "en"}) {
+        data.lang = QLatin1String(lang);
+        dialogs.clear();
+        probe().enterMeasurement();
+        ASSERT_EQ(dialogs.shown().size(), 1u) << lang;
+        const QString text = dialogs.shown().front().text;
+        EXPECT_EQ(dialogs.shown().front().kind.toStdString(), "warning") << lang;
+        EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1) << lang;
+        for (const QString& named : {device(), group, QStringLiteral("adduser %1 %2").arg(user, group)})
+            EXPECT_TRUE(text.contains(named)) << lang << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(LanguageTexts::kMessageMissing)) << lang;
+        EXPECT_TRUE(notFoundDisplay()) << lang;
+        messages << text;
+    }
+    EXPECT_NE(messages[0].toStdString(), messages[1].toStdString());
 }
 
 } // namespace

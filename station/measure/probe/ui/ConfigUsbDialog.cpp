@@ -2,12 +2,11 @@
 
 #include "common/LanguageTexts.h"
 #include "station/data/DataModule.h"
+#include "station/measure/probe/DriverInstaller.h"
 #include "station/measure/probe/SerialPortFinder.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -89,9 +88,7 @@ void ConfigUsbDialog::showEvent(QShowEvent* event)
 
 void ConfigUsbDialog::FormActivate()
 {
-    const QString installer = m_data.path(QStringLiteral("driver/install"));
-    if (QFileInfo(installer).isExecutable())
-        QProcess::startDetached(installer, {QStringLiteral("/s")}, m_data.path(QStringLiteral("driver")));
+    DriverInstaller(m_data.session().folder()).start();
     m_progress->setValue(0);
     showStage(true, false);
     m_timer.start();
