@@ -47,6 +47,15 @@ ChartSet::ChartSet()
       chart16({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), false, true),
       chart19({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), true, true)
 {
+    const std::pair<PageChart*, const char*> names[] = {
+        {&chart1, "Chart1"},   {&chart2, "Chart2"},   {&chart3, "Chart3"},   {&chart4, "Chart4"},
+        {&chart5, "Chart5"},   {&chart6, "Chart6"},   {&chart7, "Chart7"},   {&chart8, "Chart8"},
+        {&chart9, "Chart9"},   {&chart10, "Chart10"}, {&chart11, "Chart11"}, {&chart12, "Chart12"},
+        {&chart13, "Chart13"}, {&chart14, "Chart14"}, {&chart15, "Chart15"}, {&chart16, "Chart16"},
+        {&chart17, "Chart17"}, {&chart18, "Chart18"}, {&chart19, "Chart19"}, {&chart20, "Chart20"},
+    };
+    for (const auto& [chart, name] : names)
+        chart->setName(QLatin1String(name));
 }
 
 QColor ChartSet::gaugeColour(double percent)
@@ -62,5 +71,5 @@ void pasteChart(PageChart& chart, PageImage& page, const QString& scratchFile, i
 {
     if (!chart.render().save(scratchFile, "BMP"))
         throw PageError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(scratchFile)));
-    page.pastePicture(scratchFile, x, y);
+    page.pasteChart(scratchFile, chart.look(), x, y);
 }

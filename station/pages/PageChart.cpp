@@ -64,6 +64,37 @@ QStringList numbered(int count)
     return list;
 }
 
+int transparencyOf(const QColor& colour) { return qRound(100 - colour.alpha() * 100 / 255.0); }
+
+QColor opaque(QColor colour)
+{
+    colour.setAlpha(255);
+    return colour;
+}
+
+QString markerName(QScatterSeries::MarkerShape shape)
+{
+    switch (shape) {
+    case QScatterSeries::MarkerShapeRectangle: return QStringLiteral("square");
+    case QScatterSeries::MarkerShapeTriangle: return QStringLiteral("triangle");
+    default: return QStringLiteral("circle");
+    }
+}
+
+// Blanks and zero-width spaces stand in for empty and repeated category names, which the axis
+// cannot hold; the reader sees neither.
+QStringList shownLabels(QAbstractAxis* axis)
+{
+    QStringList labels;
+    if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
+        labels = categories->categories();
+    else if (auto* ranges = qobject_cast<QCategoryAxis*>(axis))
+        labels = ranges->categoriesLabels();
+    for (QString& label : labels)
+        label = label.remove(QChar(0x200B)).trimmed();
+    return labels;
+}
+
 } // namespace
 
 PageChart::PageChart(QSize size) : m_size(size), m_scene(std::make_unique<QGraphicsScene>()), m_chart(new QChart)
@@ -99,6 +130,44 @@ QPointF PageChart::position(QPointF value, QAbstractSeries* series) const
     return m_chart->mapToPosition(value, series);
 }
 
+ChartLook PageChart::look() const
+{
+    ChartLook look;
+    look.name = m_name;
+    look.size = m_size;
+    for (QAbstractSeries* series : m_chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+            for (QBarSet* set : bars->barSets()) {
+                ChartLook::Series s;
+                s.colour = opaque(set->color());
+                s.transparency = transparencyOf(set->color());
+                s.barWidth = bars->barWidth();
+                for (int i = 0; i < set->count(); ++i)
+                    s.values.push_back(set->at(i));
+                look.series.push_back(s);
+            }
+        } else if (auto* points = qobject_cast<QScatterSeries*>(series)) {
+            ChartLook::Series s;
+            s.colour = opaque(points->color());
+            s.transparency = transparencyOf(points->color());
+            s.marker = markerName(points->markerShape());
+            s.markerSize = int(points->markerSize());
+            for (const QPointF& p : points->points())
+                s.values.push_back(p.y());
+            look.series.push_back(s);
+        }
+    }
+    for (QAbstractAxis* axis : m_chart->axes())
+        if (axis->isVisible())
+            look.axes.push_back({shownLabels(axis), axis->labelsFont().pixelSize(), axis->labelsFont().bold()});
+    for (const Mark& mark : marks())
+        look.texts.push_back({mark.text, mark.font.pixelSize(), mark.font.bold(), mark.rotated});
+    for (const Caption& caption : captions())
+        look.texts.push_back({caption.text, caption.font.pixelSize(), caption.font.bold(), false});
+    look.symbolLegend = m_chart->legend()->isVisible();
+    return look;
+}
+
 QImage PageChart::render()
 {
     m_chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(m_size)));
@@ -122,6 +191,11 @@ QImage PageChart::render()
             painter.drawText(QPointF(-width / 2.0, -3), mark.text);
         }
         painter.restore();
+    }
+    painter.setPen(Qt::black);
+    for (const Caption& caption : captions()) {
+        painter.setFont(caption.font);
+        painter.drawText(caption.box, caption.flags | Qt::TextDontClip, caption.text);
     }
     drawExtras(painter);
     return image;
@@ -375,18 +449,32 @@ void GroupChart::setBar(int index, double value, const QString& label)
     static_cast<QValueAxis*>(chart()->axes(Qt::Horizontal).first())->setRange(0, hi > 0 ? hi * 1.05 : 1);
 }
 
-void GroupChart::drawExtras(QPainter& painter) const
+QRectF GroupChart::legendCell(int index) const
 {
     const QRectF plot = chart()->plotArea();
     const double row = plot.height() / m_labels.size();
-    painter.setFont(pixelFont(12, false));
+    return QRectF(4, plot.top() + index * row, legendWidth() - 10, row);
+}
+
+std::vector<PageChart::Caption> GroupChart::captions() const
+{
+    const QFont font = pixelFont(12, false);
+    const QFontMetrics metrics(font);
+    std::vector<Caption> result;
     for (int i = 0; i < m_labels.size(); ++i) {
-        const QRectF cell(4, plot.top() + i * row, legendWidth() - 10, row);
-        painter.setPen(Qt::black);
-        painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(m_labels[i], Qt::ElideRight, int(cell.width())));
-        painter.setPen(dottedGrid());
-        painter.drawLine(QPointF(4, cell.bottom()), QPointF(plot.right(), cell.bottom()));
+        const QRectF cell = legendCell(i);
+        result.push_back({metrics.elidedText(m_labels[i], Qt::ElideRight, int(cell.width())), font, cell,
+                          Qt::AlignLeft | Qt::AlignVCenter});
+    }
+    return result;
+}
+
+void GroupChart::drawExtras(QPainter& painter) const
+{
+    painter.setPen(dottedGrid());
+    for (int i = 0; i < m_labels.size(); ++i) {
+        const QRectF cell = legendCell(i);
+        painter.drawLine(QPointF(4, cell.bottom()), QPointF(chart()->plotArea().right(), cell.bottom()));
     }
 }
 
@@ -435,10 +523,8 @@ std::vector<PageChart::Mark> BalanceChart::marks() const
     return result;
 }
 
-void BalanceChart::drawExtras(QPainter& painter) const
+std::vector<PageChart::Caption> BalanceChart::captions() const
 {
-    painter.setFont(pixelFont(13, false));
-    painter.setPen(Qt::black);
-    const QRect foot(0, size().height() - 18, size().width(), 18);
-    painter.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter, m_foot);
+    const QRectF foot(0, size().height() - 18, size().width(), 18);
+    return {{m_foot, pixelFont(13, false), foot, Qt::AlignHCenter | Qt::AlignVCenter}};
 }

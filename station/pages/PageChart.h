@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/pages/ChartLook.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -27,6 +29,11 @@ public:
 
     QSize size() const { return m_size; }
     QImage render();
+    // The name the pages know the chart by (Chart1 ... Chart20).
+    QString name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    // What the chart shows as last rendered.
+    ChartLook look() const;
 
 protected:
     // A bar label ("mark") drawn over the chart after it is rendered.
@@ -36,11 +43,19 @@ protected:
         QFont font;
         bool rotated = false;
     };
+    // A text the chart draws in a box of its own (legend entries, foot line).
+    struct Caption {
+        QString text;
+        QFont font;
+        QRectF box;
+        int flags = 0; // Qt alignment flags
+    };
 
     explicit PageChart(QSize size);
     QChart* chart() const { return m_chart; }
     QPointF position(QPointF value, QAbstractSeries* series) const;
     virtual std::vector<Mark> marks() const { return {}; }
+    virtual std::vector<Caption> captions() const { return {}; }
     virtual void drawExtras(QPainter&) const {}
 
     static QColor transparent(QColor colour, int percent);
@@ -48,6 +63,7 @@ protected:
 
 private:
     QSize m_size;
+    QString m_name;
     std::unique_ptr<QGraphicsScene> m_scene;
     QChart* m_chart;
 };
@@ -130,9 +146,11 @@ public:
     void setBar(int index, double value, const QString& label);
 
 protected:
+    std::vector<Caption> captions() const override;
     void drawExtras(QPainter& painter) const override;
 
 private:
+    QRectF legendCell(int index) const;
     int legendWidth() const;
     QBarSet* m_set;
     QStringList m_labels;
@@ -147,7 +165,7 @@ public:
 
 protected:
     std::vector<Mark> marks() const override;
-    void drawExtras(QPainter& painter) const override;
+    std::vector<Caption> captions() const override;
 
 private:
     QBarSet* m_sets[2];
