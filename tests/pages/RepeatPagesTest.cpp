@@ -85,4 +85,35 @@ TEST(RepeatPages, SnaznachListsFromTheAverageInclusively)
     EXPECT_EQ(w.output("snazn").height(), w.templ("snazn").height() + 18) << "an empty table lists nothing";
 }
 
+TEST(RepeatPages, SnaznachTextItemsByTheirFile)
+{
+    struct Case {
+        QString kat;
+        QString nval;
+        QString val;
+        QString text;
+    };
+    // Readings are the current test's whatever val says; other sections follow val, "1" the
+    // current test.
+    const Case cases[] = {
+        {"izm", "A1", "1", "A1-14"},      {"izm", "A1", "2", "A1-14"},    {"izm", "A1", "", "A1-14"},
+        {"osn", "fio", "1", "Текущий"},   {"osn", "fio", "2", "Прежний"}, {"osn", "fio", "", "Прежний"},
+        {"lang", "lex22", "2", "Сейчас"}, {"dan", "name", "2", "Дельта"},
+    };
+    PageWorld w;
+    w.central().run("insert into komp2_str (id_komp, lang, name) values (34, 'ru', 'Дельта')");
+    w.writeLang({{"lex22", "Сейчас"}});
+    w.writeResults({{"izm", {{"A1", "14"}}}, {"osn", {{"fio", "Текущий"}}}});
+    w.writeResults({{"izm", {{"A1", "9"}}}, {"osn", {{"fio", "Прежний"}}}}, "base/sdate.ini");
+    std::vector<std::string> expected;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        w.addRow(Row{.nam = "snazn", .grup2 = i, .kat = c.kat, .nval = c.nval, .val = c.val, .ey = 300 + 30 * i});
+        expected.push_back(QStringLiteral("100,%1 0/0 Arial 12 0 | ").arg(300 + 30 * i).toStdString()
+                           + c.text.toStdString());
+    }
+    w.pages().Snaznach(34);
+    EXPECT_EQ(textRows(w.drawn("snazn")), expected);
+}
+
 } // namespace
