@@ -7,20 +7,25 @@
 
 namespace {
 
-PairChart::Look look(std::vector<QColor> colours, int transparency, int markPixels, bool bold, bool rotated)
+// Two bars of their own colours, alike in all else.
+PairChart::Look look(QColor first, QColor second, int transparency, int markPixels, double barWidth, bool bold,
+                     bool rotated)
 {
     PairChart::Look l;
-    l.colours = std::move(colours);
-    l.transparency = transparency;
-    l.markPixels = markPixels;
+    l.bars = {{first, transparency, markPixels}, {second, transparency, markPixels}};
+    l.barWidth = barWidth;
     l.bold = bold;
     l.rotated = rotated;
     return l;
 }
 
+// Two series side by side, the second in the colour a chart gives its second series.
 PairChart::Look groupedLook()
 {
-    PairChart::Look l = look({QColor(0, 255, 64), QColor(0, 112, 192)}, 68, 16, false, true);
+    PairChart::Look l;
+    l.bars = {{QColor(0, 255, 64), 68, 16}, {QColor(0, 112, 192), 77, 15}};
+    l.barWidth = 0.85;
+    l.rotated = true;
     l.grouped = true;
     return l;
 }
@@ -34,14 +39,15 @@ const QColor kGaugeBlue(138, 194, 227);
 } // namespace
 
 ChartSet::ChartSet()
-    : chart1({1033, 196}, 17, 10, 13), chart20({560, 102}, 8, 6, 11), chart2({990, 158}, 21), chart10({676, 99}, 16),
-      chart11({676, 99}, 16), chart4({208, 193}, gaugeColour(0), 19), chart12({138, 138}, kGaugeBlue, 15),
-      chart13({138, 138}, kGaugeBlue, 15), chart3({211, 188}, look({kSpring, kRed}, 68, 19, true, false)),
-      chart5({329, 173}, groupedLook()), chart6({298, 175}, look({kOrange, kLightGreen}, 68, 15, false, true)),
-      chart14({147, 119}, look({kOrange, kLightGreen}, 68, 13, false, true)),
-      chart15({182, 81}, look({kSpring, kRed}, 68, 15, true, false)),
-      chart17({147, 119}, look({kOrange, kLightGreen}, 68, 13, false, true)),
-      chart18({182, 81}, look({kSpring, kRed}, 68, 15, true, false)), chart7({862, 164}, 8),
+    : chart1({1033, 196}, 17, 10, 13), chart20({560, 102}, 8, 6, 11), chart2({990, 158}, 21, true),
+      chart10({676, 99}, 16, false), chart11({676, 99}, 16, false), chart4({208, 193}, gaugeColour(0), 19),
+      chart12({138, 138}, kGaugeBlue, 15), chart13({138, 138}, kGaugeBlue, 15),
+      chart3({211, 188}, look(kSpring, kRed, 68, 19, 0.95, true, false)), chart5({329, 173}, groupedLook()),
+      chart6({298, 175}, look(kOrange, kLightGreen, 68, 15, 0.9, false, true)),
+      chart14({147, 119}, look(kOrange, kLightGreen, 68, 13, 0.9, false, true)),
+      chart15({182, 81}, look(kSpring, kRed, 68, 15, 0.95, true, false)),
+      chart17({147, 119}, look(kOrange, kLightGreen, 68, 13, 0.9, false, true)),
+      chart18({182, 81}, look(kSpring, kRed, 68, 15, 0.95, true, false)), chart7({862, 164}, 8),
       chart8({354, 159}, QColor(243, 186, 231), QColor(183, 242, 211), false, false),
       chart9({401, 159}, QColor(255, 223, 191), QColor(155, 225, 176), false, false),
       chart16({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), false, true),

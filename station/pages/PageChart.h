@@ -84,7 +84,7 @@ private:
 // Eighteen bars of 0..1 on white tracks, labelled along the top.
 class TrackChart : public PageChart {
 public:
-    TrackChart(QSize size, int labelPixels);
+    TrackChart(QSize size, int labelPixels, bool boldLabels);
     void setBar(int index, double value, const QString& label); // index 0..17
 
 private:
@@ -116,10 +116,15 @@ private:
 // Bars with a colour of their own each and a label ("mark") on each; one or two series.
 class PairChart : public PageChart {
 public:
-    struct Look {
-        std::vector<QColor> colours; // one per bar, or one per series when grouped
-        int transparency = 0;
+    // The look of one bar, or of one series when grouped.
+    struct Bars {
+        QColor colour;
+        int transparency = 0; // percent
         int markPixels = 15;
+    };
+    struct Look {
+        std::vector<Bars> bars; // one per bar, or one per series when grouped
+        double barWidth = 0.9;  // share of a category
         bool bold = false;
         bool rotated = false;
         bool grouped = false; // two series of two bars side by side
@@ -150,13 +155,17 @@ protected:
     void drawExtras(QPainter& painter) const override;
 
 private:
+    static QFont legendFont();
     QRectF legendCell(int index) const;
+    // As wide as the longest label, which the legend shows whole.
     int legendWidth() const;
+    void placePlot();
     QBarSet* m_set;
     QStringList m_labels;
 };
 
-// The two balance bars ("Женский тип", "Мужской тип") with their legend and a foot line.
+// The two balance bars ("Женский тип", "Мужской тип") with their legend of plain texts, without
+// colour symbols, and a foot line.
 class BalanceChart : public PageChart {
 public:
     BalanceChart(QSize size, QColor first, QColor second, bool legendOnTop, bool showMarks);
@@ -168,8 +177,10 @@ protected:
     std::vector<Caption> captions() const override;
 
 private:
+    static QFont legendFont();
     QBarSet* m_sets[2];
     QAbstractSeries* m_series;
     QString m_foot;
+    bool m_legendOnTop;
     bool m_showMarks;
 };
