@@ -117,6 +117,16 @@ std::vector<std::string> textRows(const PageRecord::Page& page, const QString& p
 
 std::vector<std::string> textRows(const PageRecord::Page& page) { return textRows(page, QString()); }
 
+std::vector<std::string> pastedRows(const PageRecord::Page& page)
+{
+    std::vector<std::string> rows;
+    for (const PageRecord::Chart& chart : page.charts)
+        rows.push_back(QStringLiteral("%1 %2,%3").arg(chart.look.name).arg(chart.x).arg(chart.y).toStdString());
+    for (const PageRecord::Picture& picture : page.pictures)
+        rows.push_back(QStringLiteral("%1 %2,%3").arg(picture.file).arg(picture.x).arg(picture.y).toStdString());
+    return rows;
+}
+
 ChartLook pastedChart(const PageRecord::Page& page, const QString& name)
 {
     for (auto chart = page.charts.rbegin(); chart != page.charts.rend(); ++chart)
