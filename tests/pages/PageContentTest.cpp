@@ -8,7 +8,7 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
+using Rows = QStringList;
 
 struct Expected {
     QString page;

@@ -104,26 +104,27 @@ bool PageWorld::produced(const QString& name) const
     return QFile::exists(m_folder.file(QStringLiteral("TD/") + name + QStringLiteral(".bmp")));
 }
 
-std::vector<std::string> textRows(const PageRecord::Page& page, const QString& part)
+QStringList textRows(const PageRecord::Page& page, const QString& part)
 {
-    std::vector<std::string> rows;
+    QStringList rows;
     for (const PageRecord::Text& t : page.texts)
         if (t.text.contains(part))
-            rows.push_back(QStringLiteral("%1,%2 %3/%4 ").arg(t.x).arg(t.y).arg(t.width).arg(t.alignment).toStdString()
-                           + t.face.toStdString() + ' ' + std::to_string(t.points) + (t.bold ? "b " : " ")
-                           + std::to_string(t.colour) + " | " + t.text.toStdString());
+            rows << QStringLiteral("%1,%2 %3/%4 ").arg(t.x).arg(t.y).arg(t.width).arg(t.alignment) + t.face
+                    + QLatin1Char(' ') + QString::number(t.points)
+                    + (t.bold ? QStringLiteral("b ") : QStringLiteral(" ")) + QString::number(t.colour)
+                    + QStringLiteral(" | ") + t.text;
     return rows;
 }
 
-std::vector<std::string> textRows(const PageRecord::Page& page) { return textRows(page, QString()); }
+QStringList textRows(const PageRecord::Page& page) { return textRows(page, QString()); }
 
-std::vector<std::string> pastedRows(const PageRecord::Page& page)
+QStringList pastedRows(const PageRecord::Page& page)
 {
-    std::vector<std::string> rows;
+    QStringList rows;
     for (const PageRecord::Chart& chart : page.charts)
-        rows.push_back(QStringLiteral("%1 %2,%3").arg(chart.look.name).arg(chart.x).arg(chart.y).toStdString());
+        rows << QStringLiteral("%1 %2,%3").arg(chart.look.name).arg(chart.x).arg(chart.y);
     for (const PageRecord::Picture& picture : page.pictures)
-        rows.push_back(QStringLiteral("%1 %2,%3").arg(picture.file).arg(picture.x).arg(picture.y).toStdString());
+        rows << QStringLiteral("%1 %2,%3").arg(picture.file).arg(picture.x).arg(picture.y);
     return rows;
 }
 

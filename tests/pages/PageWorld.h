@@ -12,10 +12,10 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <ostream>
-#include <string>
 #include <vector>
 
 // A program folder with the templates unpacked into img/tmp/, its local database, a fresh
@@ -82,10 +82,10 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 // The text blocks of a page as rows to compare, in drawing order:
 // "x,y width/alignment face size[b] colour | text", b for bold, the colour a Windows value.
-std::vector<std::string> textRows(const PageRecord::Page& page);
+QStringList textRows(const PageRecord::Page& page);
 // The same for the blocks whose text contains the given part.
-std::vector<std::string> textRows(const PageRecord::Page& page, const QString& part);
+QStringList textRows(const PageRecord::Page& page, const QString& part);
 // The charts and pictures pasted on a page, charts first, each in its drawing order: "name x,y".
-std::vector<std::string> pastedRows(const PageRecord::Page& page);
+QStringList pastedRows(const PageRecord::Page& page);
 // The chart of that name as pasted last on the page; fails the test when it was not pasted.
 ChartLook pastedChart(const PageRecord::Page& page, const QString& name);
