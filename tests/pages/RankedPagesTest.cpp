@@ -107,4 +107,24 @@ TEST(RankedPages, DeltaTradeWithoutIdsDrawsNoEntries)
     EXPECT_NE(w.output("nazn1"), empty);
 }
 
+TEST(RankedPages, DeltaTradeDrawsOnlyTextsLongerThanOneByte)
+{
+    PageWorld w;
+    w.addRow(Row{.nam = "delt", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 170, .with = 1000, .esize = 11});
+    // Empty, NULL and one-byte texts are skipped without moving down; a one-letter Cyrillic text
+    // is two bytes long and drawn.
+    w.central().run("insert into sp_comp_dt (id, name, st1, st2, st3) values "
+                    "(1, 'Первая', 'Текст один', '', 'x'), (4, 'Четвёртая', NULL, 'б', 'ab')");
+    w.writeResults({{"Gr_bol", {{"v1", "0.9"}, {"v3", "0.9"}}}});
+    w.pages().delt_treyd();
+    const QStringList rows = {
+        "60,170 1000/0 Arial 11b 16711680 | Первая",
+        "60,190 1000/0 Arial 11 0 | Текст один",
+        "60,210 1000/0 Arial 11b 16711680 | Четвёртая",
+        "60,230 1000/0 Arial 11 0 | б",
+        "60,250 1000/0 Arial 11 0 | ab",
+    };
+    EXPECT_EQ(textRows(w.drawn("nazn1")), rows);
+}
+
 } // namespace
