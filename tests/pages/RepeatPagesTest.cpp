@@ -61,6 +61,20 @@ TEST(RepeatPages, ComparisonPageWithChartsFromBothTests)
     w.writeResults({{"ra", {{"pz", "12.5"}}}, {"Gr_stres", {{"st1", "3"}, {"st2", "4"}}}});
     w.pages().sec_lex();
     EXPECT_EQ(w.output("slex").size(), w.templ("slex").size());
+    // Without readings both tests have the same minimum: the next key. The chart rows are text
+    // items too, of sections that do not exist.
+    const PageRecord::Page& page = w.drawn("slex");
+    EXPECT_EQ(textRows(page),
+              (QStringList{"100,200 0/0 Arial 12 0 | ", "300,200 0/0 Arial 12 0 | ", "500,200 0/0 Arial 12 0 | ",
+                           "100,500 400/0 Arial 12 0 | Без изменений", "100,160 0/0 Arial 12 0 | Прежний"}));
+    EXPECT_EQ(pastedRows(page), (QStringList{"Chart12 100,200", "Chart13 300,200", "Chart19 500,200"}));
+    EXPECT_EQ(pastedChart(page, "Chart12").texts.at(0).text, "30%") << "the earlier test";
+    EXPECT_EQ(pastedChart(page, "Chart13").texts.at(0).text, "12.5%") << "the current test";
+    const ChartLook stress = pastedChart(page, "Chart19");
+    ASSERT_EQ(stress.texts.size(), 5u);
+    EXPECT_EQ(stress.texts[0].text, "3");
+    EXPECT_EQ(stress.texts[1].text, "4");
+    EXPECT_EQ(stress.texts[4].text, "Стресс         Покой");
 }
 
 TEST(RepeatPages, SnaznachListsFromTheAverageInclusively)
@@ -80,6 +94,14 @@ TEST(RepeatPages, SnaznachListsFromTheAverageInclusively)
     w.pages().Snaznach(34);
     // 0.4 and 0.6 are at or above the average 0.4, plus the parasite line: 3 x 18.
     EXPECT_EQ(w.output("snazn").height(), w.templ("snazn").height() + 54);
+    // The chart rows are text items too, of sections that do not exist.
+    EXPECT_EQ(textRows(w.drawn("snazn")),
+              (QStringList{"60,160 0/0 Arial 12 0 | ", "620,160 0/0 Arial 12 0 | ",
+                           "60,400 300/0 Arial 12 0 | второй продукт с очень длинным названием, которое переносится",
+                           "60,418 300/0 Arial 12 0 | третий", "60,436 300/0 Arial 12 0 | Антипаразит",
+                           "60,474 0/0 Arial 12 0 | ", "60,434 0/0 Arial 12 0 | Дельта"}));
+    EXPECT_EQ(pastedRows(w.drawn("snazn")),
+              (QStringList{"Chart20 60,160", "Chart20 620,160", "pech.bmp 900,474", "lex2tab2.bmp 60,474"}));
     w.local("delete from temp_d");
     w.pages().Snaznach(34);
     EXPECT_EQ(w.output("snazn").height(), w.templ("snazn").height() + 18) << "an empty table lists nothing";
