@@ -29,8 +29,7 @@ public:
 
     QSize size() const { return m_size; }
     QImage render();
-    // The name the pages know the chart by (Chart1 ... Chart20).
-    QString name() const { return m_name; }
+    // The name the pages know the chart by (Chart1 ... Chart20), which its look carries.
     void setName(const QString& name) { m_name = name; }
     // What the chart shows as last rendered.
     ChartLook look() const;
