@@ -4,6 +4,7 @@
 #include "station/cli/CommandArgs.h"
 #include "station/cli/RunCommand.h"
 #include "station/cli/ServersCommand.h"
+#include "station/cli/SigningCommands.h"
 #include "station/data/DataModule.h"
 
 namespace {
@@ -15,7 +16,9 @@ const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
                       "  run --login NAME --password PW [--lang CODE] [--usb]\n"
                       "      (--patient ID | --new-patient NAME --birth dd.MM.yyyy --sex 1|0)\n"
                       "      --readings FILE --organs G,U,O,P --company ID --kind 1|2\n"
-                      "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n";
+                      "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n"
+                      "  make-update-key --secret FILE --public FILE\n"
+                      "  sign-package --key SECRET_FILE PACKAGE.zip\n";
 
 // Errors of the command line tool land on standard error; boxes have nobody to answer them.
 class StreamDialogs : public Dialogs {
@@ -48,6 +51,10 @@ int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream&
             args = args.mid(2);
         }
         const QString command = args.value(0);
+        if (command == QLatin1String("make-update-key"))
+            return runMakeUpdateKeyCommand(args.mid(1), out, err);
+        if (command == QLatin1String("sign-package"))
+            return runSignPackageCommand(args.mid(1), out, err);
         StreamDialogs dialogs(err);
         DataModule data(folder, dialogs);
         if (command == QLatin1String("servers"))
