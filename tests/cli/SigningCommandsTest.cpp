@@ -1,24 +1,11 @@
+#include "CliTool.h"
 #include "common/PackageSignature.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& args)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"), args);
-    tool.waitForFinished(120000);
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
-}
 
 QByteArray read(const QString& path)
 {
