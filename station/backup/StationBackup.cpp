@@ -2,6 +2,7 @@
 
 #include "common/EmbeddedServer.h"
 #include "common/FileOps.h"
+#include "common/IniDocument.h"
 #include "common/StationSettings.h"
 #include "common/ZipArchive.h"
 #include "station/data/DataModule.h"
@@ -12,7 +13,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace station_backup {
 
@@ -148,6 +152,80 @@ void buildRestored(const QString& folder, const QString& backupFile, const Backu
 QString defaultFolder(const QString& programFolder)
 {
     return QDir::cleanPath(programFolder) + QStringLiteral("-backups");
+}
+
+Settings Settings::read(const QString& programFolder)
+{
+    const IniDocument ini = IniDocument::load(QDir(programFolder).filePath(QStringLiteral("base/tavrix.ini")));
+    const QString section = QStringLiteral("Backup");
+    Settings s;
+    s.automatic = ini.readInteger(section, QStringLiteral("auto"), 1) != 0;
+    s.folder = ini.readString(section, QStringLiteral("folder"), QString()).trimmed();
+    if (s.folder.isEmpty())
+        s.folder = defaultFolder(programFolder);
+    s.everyHours = ini.readInteger(section, QStringLiteral("every_hours"), s.everyHours);
+    s.keepDaily = ini.readInteger(section, QStringLiteral("keep_daily"), s.keepDaily);
+    s.keepWeekly = ini.readInteger(section, QStringLiteral("keep_weekly"), s.keepWeekly);
+    s.keepMonthly = ini.readInteger(section, QStringLiteral("keep_monthly"), s.keepMonthly);
+    return s;
+}
+
+QList<QPair<QString, BackupManifest>> backupsIn(const QString& backupFolder)
+{
+    QList<QPair<QString, BackupManifest>> found;
+    const QDir folder(backupFolder);
+    for (const QString& name : folder.entryList({kPrefix + QLatin1Char('*') + kSuffix}, QDir::Files)) {
+        try {
+            found.append({folder.filePath(name), readManifest(folder.filePath(name))});
+        } catch (const BackupError&) {
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second.made > b.second.made; });
+    return found;
+}
+
+bool isDue(const Settings& settings, const QDateTime& now)
+{
+    if (!settings.automatic)
+        return false;
+    const auto backups = backupsIn(settings.folder);
+    return backups.isEmpty() || backups.first().second.made.secsTo(now) >= qint64(settings.everyHours) * 3600;
+}
+
+QStringList rotate(const Settings& settings)
+{
+    const auto backups = backupsIn(settings.folder);
+    QSet<QString> kept;
+    // The newest backup of each period, for as many periods as the setting keeps.
+    auto keepNewestPer = [&](int periods, const std::function<QString(const QDate&)>& period) {
+        QStringList seen;
+        for (const auto& [path, manifest] : backups) {
+            const QString key = period(manifest.made.date());
+            if (seen.contains(key))
+                continue;
+            if (seen.size() == periods)
+                break;
+            seen << key;
+            kept.insert(path);
+        }
+    };
+    keepNewestPer(settings.keepDaily, [](const QDate& d) { return d.toString(Qt::ISODate); });
+    keepNewestPer(settings.keepWeekly, [](const QDate& d) {
+        int year = 0;
+        const int week = d.weekNumber(&year);
+        return QStringLiteral("%1-%2").arg(year).arg(week);
+    });
+    keepNewestPer(settings.keepMonthly, [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); });
+    const QDir folder(settings.folder);
+    for (const auto& [path, manifest] : backups)
+        if (kept.contains(path))
+            for (const BackupManifest::Archive& archive : manifest.archives)
+                kept.insert(folder.filePath(archive.holder));
+    QStringList deleted;
+    for (const auto& [path, manifest] : backups)
+        if (!kept.contains(path) && QFile::remove(path))
+            deleted << path;
+    return deleted;
 }
 
 QString make(DataModule& data, const QString& backupFolder, const Progress& progress)

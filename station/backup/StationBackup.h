@@ -19,6 +19,18 @@ struct BackupError : std::runtime_error {
 
 using Progress = std::function<void(const QString& step)>;
 
+// Section [Backup] of base/tavrix.ini.
+struct Settings {
+    bool automatic = true; // auto: a backup when the station closes and the last is old enough
+    QString folder;        // folder: where backups are kept
+    int everyHours = 24;   // every_hours
+    int keepDaily = 7;     // keep_daily, keep_weekly, keep_monthly: what rotation keeps
+    int keepWeekly = 4;
+    int keepMonthly = 12;
+
+    static Settings read(const QString& programFolder);
+};
+
 // The backup folder when none is set: beside the program folder, so that losing the folder does
 // not lose its backups.
 QString defaultFolder(const QString& programFolder);
@@ -28,6 +40,18 @@ QString defaultFolder(const QString& programFolder);
 // archives already kept by a backup in the folder are referred to, not copied again.
 // Returns the new file's path.
 QString make(DataModule& data, const QString& backupFolder, const Progress& progress = {});
+
+// The backups of a folder, newest first, with their manifests; damaged ones are left out.
+QList<QPair<QString, BackupManifest>> backupsIn(const QString& backupFolder);
+
+// Whether the station should make a backup now: automatic backups on and the newest older than
+// the setting.
+bool isDue(const Settings& settings, const QDateTime& now);
+
+// Deletes the backups rotation does not keep: the newest of each of the last keepDaily days,
+// keepWeekly weeks and keepMonthly months, and every backup a kept one takes archives from.
+// Returns the deleted files.
+QStringList rotate(const Settings& settings);
 
 // Checks every checksum of the backup and of the earlier backups it refers to; the manifest.
 BackupManifest verify(const QString& backupFile);

@@ -2,6 +2,7 @@
 
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
+#include "station/backup/StationBackup.h"
 #include "station/data/DataModule.h"
 #include "station/session/KeyboardLayout.h"
 #include "station/session/UpdaterReplacement.h"
@@ -118,6 +119,22 @@ void MainStartup::refreshLanguages()
         keyboard::activate(m_data.keyboardLayout);
 }
 
+void MainStartup::backUpIfDue()
+{
+    const station_backup::Settings settings = station_backup::Settings::read(m_data.session().folder());
+    if (!m_data.isLocalOpen() || !station_backup::isDue(settings, QDateTime::currentDateTime()))
+        return;
+    // A failed backup is reported; the station still closes and keeps its data as it is.
+    try {
+        station_backup::make(m_data, settings.folder);
+        station_backup::rotate(settings);
+    } catch (const station_backup::BackupError& e) {
+        m_data.dialogs().error(e.message());
+    } catch (const db::Error& e) {
+        m_data.dialogs().error(e.message());
+    }
+}
+
 void MainStartup::close()
 {
     m_view.closeSerialPort();
@@ -126,6 +143,8 @@ void MainStartup::close()
     } catch (const db::Error& e) {
         m_data.dialogs().error(e.message());
     }
+    if (!m_secondInstance)
+        backUpIfDue();
     if (!m_secondInstance) {
         CentralBracket central(m_data);
         try {

@@ -51,6 +51,8 @@ public:
     static QStringList companyItems(DataModule& data);
 
 private:
+    // The automatic backup of the closing station, when the settings ask for one.
+    void backUpIfDue();
     void startUp();
     void requireCentral() const;
     QString measurementTable() const;

@@ -162,4 +162,46 @@ TEST_F(Backups, RefusalsChangeNothing)
     }
 }
 
+// The station backs up on closing when the newest backup is older than the setting, and rotation
+// keeps the newest of each day, week and month it is asked to keep, with what those refer to.
+TEST(BackupRotation, KeepsTheNewestOfEachPeriodAndWhatTheyReferTo)
+{
+    QTemporaryDir folder;
+    station_backup::Settings settings;
+    settings.folder = folder.path();
+    settings.keepDaily = 2;
+    settings.keepWeekly = 1;
+    settings.keepMonthly = 2;
+    // Backups made on these days (newest first); the one of 2026-10-05 holds an archive that the
+    // newest refers to.
+    const char* days[] = {"2026-12-12", "2026-12-12", "2026-12-11", "2026-12-09",
+                          "2026-11-20", "2026-10-05", "2026-09-01"};
+    QStringList names;
+    for (int i = 0; const char* day : days) {
+        BackupManifest manifest;
+        manifest.release = "20101";
+        manifest.made = QDateTime(QDate::fromString(QString::fromLatin1(day), Qt::ISODate), QTime(10, 0).addSecs(-i));
+        const QString name = QStringLiteral("zentor-backup-%1.zip").arg(++i);
+        if (i == 1)
+            manifest.archives.insert("a.zip", {"00", "zentor-backup-6.zip"});
+        QString error;
+        ASSERT_TRUE(zip::createWithEntries(
+            folder.filePath(name),
+            {zip::NewEntry{QString::fromLatin1(BackupManifest::kEntryName), {}, manifest.toBytes(), false}}, &error))
+            << qPrintable(error);
+        names << name;
+    }
+    EXPECT_FALSE(station_backup::isDue(settings, QDateTime(QDate(2026, 12, 12), QTime(20, 0))));
+    EXPECT_TRUE(station_backup::isDue(settings, QDateTime(QDate(2026, 12, 13), QTime(10, 0))));
+    settings.automatic = false;
+    EXPECT_FALSE(station_backup::isDue(settings, QDateTime(QDate(2027, 1, 1), QTime(10, 0))));
+
+    station_backup::rotate(settings);
+    // Days: the newest of 12.12 and of 11.12; week: the 12.12 one; months: December's and
+    // November's newest; and the October one the newest refers to.
+    EXPECT_EQ(
+        QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+        QStringList({"zentor-backup-1.zip", "zentor-backup-3.zip", "zentor-backup-5.zip", "zentor-backup-6.zip"}));
+}
+
 } // namespace

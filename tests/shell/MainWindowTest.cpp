@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "PtyPair.h"
 #include "common/Desktop.h"
+#include "station/backup/StationBackup.h"
 #include "station/measure/wizard/ProbeController.h"
 #include "station/measure/wizard/TestingWizard.h"
 #include "station/patients/PatientTable.h"
@@ -151,6 +152,26 @@ TEST_F(MainWindow, ClosingMarksTheOperatorOfflineAndReleasesTheLocalDatabase)
     EXPECT_FALSE(data.isLocalOpen());
     EXPECT_FALSE(data.central().isConnected());
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(MainWindow, ClosingBacksUpOnceADayUnlessSwitchedOff)
+{
+    const QString backups = folder.path() + "-backups";
+    auto backupCount = [&] { return QDir(backups).entryList({"zentor-backup-*.zip"}, QDir::Files).size(); };
+    for (const char* automatic : {"0", "1", "1"}) {
+        ini::writeString(folder.file("base/tavrix.ini"), "Backup", "auto", automatic);
+        TForm1 form(data, runtime.filePath(QString("lock") + automatic));
+        form.show();
+        form.FormActivate();
+        form.close();
+        EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
+        data.openLocal();
+    }
+    // Off: none; on: one at the first closing, none at the second the same day.
+    EXPECT_EQ(backupCount(), 1);
+    EXPECT_EQ(station_backup::verify(QDir(backups).filePath(QDir(backups).entryList({"zentor-backup-*.zip"}).first()))
+                  .release,
+              setting("Options", "ver"));
 }
 
 TEST_F(MainWindow, ClosingClosesTheProbesPort)

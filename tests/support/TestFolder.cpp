@@ -33,6 +33,8 @@ TestFolder::TestFolder()
     copyTree(pristine(), m_dir.path());
 }
 
+TestFolder::~TestFolder() { QDir(m_dir.path() + QStringLiteral("-backups")).removeRecursively(); }
+
 void TestFolder::write(const QString& relative, const QByteArray& content) const
 {
     const QString target = file(relative);

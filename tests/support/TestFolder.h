@@ -10,6 +10,8 @@
 class TestFolder {
 public:
     TestFolder();
+    // Also removes the backups the station made beside the folder.
+    ~TestFolder();
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
     QDir dir() const { return QDir(m_dir.path()); }
