@@ -95,6 +95,18 @@ void copyTables(DataModule& data, const QString& staging)
     data.local().execute(QStringLiteral("unlock tables"));
 }
 
+// What a backup killed half-way left: its staging copy and the archive writer's temporary file.
+// Backups take the station's database lock, so no other backup of this station is under way.
+void removeLeftovers(const QString& backupFolder)
+{
+    const QDir folder(backupFolder);
+    for (const QString& name : folder.entryList({QStringLiteral(".staging-*")}, QDir::Dirs | QDir::Hidden))
+        fileops::removeTree(folder.filePath(name));
+    for (const QString& name :
+         folder.entryList({kPrefix + QLatin1Char('*') + kSuffix + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
+}
+
 qint64 releaseNumber(const QString& release) { return release.trimmed().toLongLong(); }
 
 void copyProgramTree(const QString& from, const QString& to)
@@ -234,6 +246,7 @@ QString make(DataModule& data, const QString& backupFolder, const Progress& prog
         data.openLocal();
     if (!QDir().mkpath(backupFolder))
         throw BackupError(QStringLiteral("Cannot create the backup folder %1").arg(backupFolder));
+    removeLeftovers(backupFolder);
     QTemporaryDir staging(QDir(backupFolder).filePath(QStringLiteral(".staging-XXXXXX")));
     if (!staging.isValid())
         throw BackupError(QStringLiteral("Cannot write into the backup folder %1").arg(backupFolder));

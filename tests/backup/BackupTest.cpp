@@ -8,10 +8,14 @@
 #include "station/data/DataModule.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -160,6 +164,40 @@ TEST_F(Backups, RefusalsChangeNothing)
                 .entryList({QFileInfo(station.path()).fileName() + ".before-restore-*"}, QDir::Dirs);
         EXPECT_TRUE(beside.isEmpty());
     }
+}
+
+// A backup killed at any moment leaves the earlier backups as they were and nothing that looks
+// like a whole backup but is not; the next backup clears what the killed one left.
+TEST_F(Backups, KilledAtRandomMomentsLeavesOnlyWholeBackups)
+{
+    for (int n = 0; n < 4; ++n)
+        station.write(QStringLiteral("arh/big%1.zip").arg(n), QByteArray(4'000'000, char('a' + n)));
+    QElapsedTimer clock;
+    clock.start();
+    const QString whole = backup();
+    const qint64 duration = std::max<qint64>(clock.elapsed(), 50);
+    std::mt19937 random(20261213);
+    for (int kill = 0; kill < 20; ++kill) {
+        // Each killed backup has a new archive to copy, so it has real work to be caught in.
+        station.write(QStringLiteral("arh/new%1.zip").arg(kill), QByteArray(2'000'000, char('k')));
+        QProcess process;
+        process.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"),
+                      {"--folder", station.path(), "backup", "--to", backups.path()});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(std::uniform_int_distribution<qint64>(0, duration * 6 / 5)(random));
+        process.kill();
+        process.waitForFinished();
+    }
+    // Whatever carries a backup's name is a whole backup; the writer's temporary files do not.
+    for (const QString& name : QDir(backups.path()).entryList({"zentor-backup-*.zip"}, QDir::Files)) {
+        SCOPED_TRACE(qPrintable(name));
+        EXPECT_NO_THROW(station_backup::verify(QDir(backups.path()).filePath(name)));
+    }
+    EXPECT_NO_THROW(station_backup::verify(whole));
+    const QString after = backup();
+    EXPECT_NO_THROW(station_backup::verify(after));
+    EXPECT_EQ(QDir(backups.path()).entryList({".staging-*", "*.zip.*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
 
 // The station backs up on closing when the newest backup is older than the setting, and rotation
