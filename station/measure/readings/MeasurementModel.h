@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class DataModule;
@@ -56,6 +57,12 @@ public:
     // cursor is on the first row. False when a row was refused (the cursor stays on it).
     bool completeZeros();
 
+    // A note on a reading (a doubtful contact): the cell is tinted and the note is its tool tip.
+    // Notes belong to the test on screen and are never stored.
+    void setNote(int row, int column, const QString& note);
+    void clearNotes();
+    QString note(int row, int column) const;
+
     // Writes happen inside the grid's own calls, which no handler surrounds: a database error
     // there is shown in the error box and counts as a refusal.
 
@@ -75,4 +82,5 @@ private:
     bool m_editing = false;
     MeasurementTable::Row m_edit{};
     QStringList m_titles;
+    std::array<std::array<QString, MeasurementTable::kPoints>, MeasurementTable::kRows> m_notes;
 };

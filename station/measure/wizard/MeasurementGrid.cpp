@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
@@ -22,6 +23,17 @@ public:
         editor->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(-?\\d{1,9})?")), editor));
         return editor;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index != m_grid.nextCell())
+            return;
+        painter->save();
+        painter->setPen(QPen(QColor(230, 110, 0), 3));
+        painter->drawRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5));
+        painter->restore();
     }
 
 protected:
@@ -72,6 +84,18 @@ void MeasurementGrid::selectColumn(int column)
     m_selecting = true;
     setCurrentIndex(m_model.index(m_model.currentRow(), column));
     m_selecting = false;
+}
+
+void MeasurementGrid::setNextCellShown(bool shown)
+{
+    m_nextCellShown = shown;
+    viewport()->update();
+}
+
+QModelIndex MeasurementGrid::nextCell() const
+{
+    const QModelIndex current = currentIndex();
+    return m_nextCellShown && current.column() >= 1 ? current : QModelIndex();
 }
 
 void MeasurementGrid::followDatasetRow(int row)

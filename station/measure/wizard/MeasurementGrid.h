@@ -20,6 +20,11 @@ public:
     // Selects a column of the current row; the caller refreshes what depends on it.
     void selectColumn(int column);
 
+    // The cell the next reading goes to is framed while the walk has one.
+    void setNextCellShown(bool shown);
+    // The framed cell; invalid when none is.
+    QModelIndex nextCell() const;
+
     // GLIzmKeyDown and GLizmColEnter.
     std::function<void(int key)> keyDown;
     std::function<void()> columnEntered;
@@ -37,4 +42,5 @@ private:
 
     MeasurementModel& m_model;
     bool m_selecting = false;
+    bool m_nextCellShown = true;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "station/measure/probe/ContactMonitor.h"
 #include "station/measure/probe/ProbeLink.h"
 #include "station/measure/probe/ProbeReader.h"
 #include "station/measure/probe/PromptPlayer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -16,7 +18,10 @@ class MeasurementPage;
 // and after the driver dialog, closes it when the page is completed or the main window
 // closes, and binds the reader's readings, prompts and contact lamp to the page and its grid.
 // The raw stream of the current test is kept in base/probe.log; it starts afresh each time the
-// page is entered, so a port reopened after the driver dialog adds to it.
+// page is entered, so a port reopened after the driver dialog adds to it. Every packet also goes
+// to the contact monitor, whose state, trace and contact quality the page shows; the limits of
+// a doubtful contact are settings of base/tavrix.ini, section Options: probe_min_packets (the
+// fewest packets of a contact) and probe_max_spread (the largest spread, in percent).
 class ProbeController : public QObject {
     Q_OBJECT
 
@@ -37,6 +42,8 @@ public:
     bool isOpen() const { return m_link.isOpen(); }
     ProbeLink& link() { return m_link; }
     ProbeReader& reader() { return m_reader; }
+    const ContactMonitor& monitor() const { return m_monitor; }
+    const ContactMonitor::Limits& limits() const { return m_limits; }
     PromptPlayer& player() { return m_player; }
     // The driver dialog TConfigUsb, made on first use and kept.
     ConfigUsbDialog& configUsb();
@@ -47,6 +54,9 @@ private:
     void playPrompt(const QString& prompt);
     bool advance();
     void probeLost();
+    void watchPacket(const QString& packet);
+    void storeReading(int value);
+    void portChanged(bool open);
 
     DataModule& m_data;
     MeasurementPage& m_page;
@@ -54,6 +64,9 @@ private:
     QString m_portSetting;
     ProbeLink m_link;
     ProbeReader m_reader;
+    ContactMonitor m_monitor;
+    ContactMonitor::Limits m_limits;
+    QElapsedTimer m_clock;
     PromptPlayer m_player;
     ConfigUsbDialog* m_configUsb = nullptr;
 };

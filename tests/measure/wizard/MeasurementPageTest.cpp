@@ -136,6 +136,47 @@ TEST_F(MeasurementPageTest, LimitRunsOnEveryScroll)
     EXPECT_EQ(storedValue(1, 11), 12);
 }
 
+// Typed readings walk as the probe's do: the position line and the framed cell follow Enter
+// across the change of point, and Ctrl+Z takes the last reading back into the walk.
+TEST_F(MeasurementPageTest, PositionAndRepeatWithTypedReadings)
+{
+    auto position = [this] { return find<QLabel>("ProbePosition")->text().toStdString(); };
+    go(3, 1);
+    EXPECT_EQ(position(), "Точка I (левая рука), замер 4 из 5");
+    typeAndEnter("10");
+    typeAndEnter("11");
+    EXPECT_EQ(position(), "Точка A (левая рука), замер 1 из 5");
+    EXPECT_EQ(grid()->nextCell(), izm().index(0, 2));
+    typeAndEnter("12");
+
+    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(storedValue(0, 2), 0);
+    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(grid()->selectedColumn(), 2);
+    EXPECT_EQ(position(), "Точка A (левая рука), замер 1 из 5");
+    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(storedValue(4, 1), 0);
+    EXPECT_EQ(grid()->nextCell(), izm().index(4, 1));
+    typeAndEnter("21");
+    typeAndEnter("22");
+    EXPECT_EQ(grid()->nextCell(), izm().index(1, 2));
+    MeasurementTable::Grid expected{};
+    expected[3][0] = 10;
+    expected[4][0] = 21;
+    expected[0][1] = 22;
+    EXPECT_EQ(stored("izmer"), expected);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+
+    // After the last cell the walk has no next cell; a repeat brings it back.
+    go(4, 14);
+    typeAndEnter("5");
+    EXPECT_TRUE(wizard->measurementPage()->nextHasFocus());
+    EXPECT_FALSE(grid()->nextCell().isValid());
+    find<QPushButton>("RepeatReading")->click();
+    EXPECT_EQ(grid()->nextCell(), izm().index(4, 14));
+    EXPECT_EQ(storedValue(4, 14), 0);
+}
+
 TEST_F(UsbMeasurementPageTest, AnyValueIsAccepted)
 {
     typeAndEnter("1234");
