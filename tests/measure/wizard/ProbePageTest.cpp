@@ -8,7 +8,10 @@
 #include "station/measure/wizard/ProbeController.h"
 #include "station/measure/wizard/ProbeTraceView.h"
 #include "station/measure/wizard/RoundIndicator.h"
+#include "station/session/InterfaceTexts.h"
+#include "station/shell/MainTextTargets.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -283,6 +286,43 @@ TEST_F(ProbePageTest, DoubtfulContactIsMarked)
     EXPECT_TRUE(izm().note(2, 1).isEmpty());
     EXPECT_TRUE(label("ReadingNote").isEmpty());
     EXPECT_FALSE(izm().note(1, 1).isEmpty());
+}
+
+// The page as the operator sees it in each language, after two steady readings and an unstable
+// one, the probe still resting on its point: every text comes from the language file. The
+// pictures are kept as /tmp/zentor-measurement-<lang>.png for review.
+TEST_F(ProbePageTest, PageInBothLanguages)
+{
+    for (const char* lang : {"ru", "en"}) {
+        data.lang = QLatin1String(lang);
+        const MainTexts texts = MainTexts::load(data.session().folder(), data.lang);
+        texts.storeMessages(data.session());
+        applyMainTexts(pageControl1, texts);
+        probe().enterMeasurement();
+        probe().reader().setQuietTime(probetiming::kTestQuietTime);
+        touch({steady(612), steady(615), steady(610)});
+        touch({steady(590), steady(596)});
+        sendThenPause({steady(420), steady(640), steady(450), steady(660)});
+        QStringList shown;
+        for (const QWidget* w : wizard->measurementPage()->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            if (const auto* l = qobject_cast<const QLabel*>(w))
+                shown << l->text();
+            else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+                shown << b->text();
+        }
+        const QString all = shown.join('|');
+        for (const QString& missing : {LanguageTexts::kMessageMissing, LanguageTexts::kCaptionMissing})
+            EXPECT_FALSE(all.contains(missing)) << lang << ": " << all.toStdString();
+        EXPECT_TRUE(all.contains(texts.u(80))) << lang;
+        EXPECT_EQ(izm().value(1, 1), 596) << lang;
+        EXPECT_FALSE(izm().note(2, 1).isEmpty()) << lang;
+        EXPECT_TRUE(all.contains(izm().note(2, 1))) << lang;
+        EXPECT_TRUE(wizard->measurementPage()->grab().save(QStringLiteral("/tmp/zentor-measurement-%1.png").arg(lang)));
+        sendThenPause({steady(0)});
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
 TEST_F(ProbePageTest, EnteringThePageOpensTheFoundPort)
