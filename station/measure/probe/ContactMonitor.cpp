@@ -1,6 +1,20 @@
 #include "station/measure/probe/ContactMonitor.h"
 
+#include "common/IniDocument.h"
+
 #include <cmath>
+
+ContactMonitor::Limits ContactMonitor::readLimits(const QString& iniPath)
+{
+    const Limits defaults;
+    const QString options = QStringLiteral("Options");
+    Limits limits;
+    limits.minPackets = ini::readInteger(iniPath, options, QStringLiteral("probe_min_packets"), defaults.minPackets);
+    limits.maxSpread =
+        ini::readInteger(iniPath, options, QStringLiteral("probe_max_spread"), qRound(defaults.maxSpread * 100))
+        / 100.0;
+    return limits;
+}
 
 ContactMonitor::Verdict ContactMonitor::judge(const Quality& quality, const Limits& limits)
 {

@@ -25,6 +25,10 @@ public:
         int minPackets = 2;
         double maxSpread = 0.08;
     };
+    // The limits set in a station's tavrix.ini, section Options: probe_min_packets (the fewest
+    // packets of a contact) and probe_max_spread (the largest spread, in percent); the defaults
+    // where a key is missing.
+    static Limits readLimits(const QString& iniPath);
     enum class Verdict { Good, Short, Unstable };
     static Verdict judge(const Quality& quality, const Limits& limits);
 

@@ -46,6 +46,8 @@ public:
     bool post();
     // Sets a point (column 1 to 14) of the current row and posts it.
     bool setReading(int column, double value);
+    // The stored readings, without an open edit.
+    const MeasurementTable::Grid& stored() const { return m_grid; }
     // The value shown in a cell, the open edit included.
     double value(int row, int column) const;
 

@@ -25,6 +25,12 @@ public:
         return editor;
     }
 
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = m_grid.cellText(index);
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
@@ -72,6 +78,7 @@ MeasurementGrid::MeasurementGrid(MeasurementModel& model, QWidget* parent) : QTa
     setTabKeyNavigation(true);
     setShowGrid(true);
     verticalHeader()->hide();
+    m_rowHeight = verticalHeader()->defaultSectionSize();
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(&model, &MeasurementModel::currentRowChanged, this, &MeasurementGrid::followDatasetRow);
@@ -96,6 +103,24 @@ QModelIndex MeasurementGrid::nextCell() const
 {
     const QModelIndex current = currentIndex();
     return m_nextCellShown && current.column() >= 1 ? current : QModelIndex();
+}
+
+void MeasurementGrid::setStationValues(bool shown)
+{
+    m_stationValues = shown;
+    verticalHeader()->setDefaultSectionSize(shown ? std::max(m_rowHeight, 2 * fontMetrics().lineSpacing() + 6)
+                                                  : m_rowHeight);
+    viewport()->update();
+}
+
+QString MeasurementGrid::cellText(const QModelIndex& index) const
+{
+    const QString text = m_model.data(index).toString();
+    const double raw = m_model.value(index.row(), index.column());
+    if (!m_stationValues || index.column() < 1 || raw == 0)
+        return text;
+    const double station = MeasurementTable::stationValue(raw, MeasurementTable::measuredMean(m_model.stored()));
+    return text + QLatin1Char('\n') + QString::number(station, 'f', 1);
 }
 
 void MeasurementGrid::followDatasetRow(int row)

@@ -25,6 +25,12 @@ public:
     // The framed cell; invalid when none is.
     QModelIndex nextCell() const;
 
+    // In USB mode a raw reading can be shown with what the conversion would make of it, against
+    // the mean of the readings measured so far, on a second line; the stored values do not change.
+    void setStationValues(bool shown);
+    // The text a cell shows.
+    QString cellText(const QModelIndex& index) const;
+
     // GLIzmKeyDown and GLizmColEnter.
     std::function<void(int key)> keyDown;
     std::function<void()> columnEntered;
@@ -43,4 +49,6 @@ private:
     MeasurementModel& m_model;
     bool m_selecting = false;
     bool m_nextCellShown = true;
+    bool m_stationValues = false;
+    int m_rowHeight = 0;
 };

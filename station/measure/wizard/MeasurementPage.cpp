@@ -65,9 +65,13 @@ MeasurementPage::MeasurementPage(DataModule& data, MeasurementModel& model, QWid
     connect(m_repeat, &QPushButton::clicked, this, &MeasurementPage::repeatReading);
     auto* repeatKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this, this, [this] { repeatReading(); });
     repeatKey->setContext(Qt::WidgetWithChildrenShortcut);
+    m_stationValues = named<QCheckBox>(this, "StationValues");
+    m_stationValues->hide();
+    connect(m_stationValues, &QCheckBox::toggled, m_grid, &MeasurementGrid::setStationValues);
     auto* repeatRow = new QHBoxLayout;
     repeatRow->addWidget(m_repeat);
     repeatRow->addStretch(1);
+    repeatRow->addWidget(m_stationValues);
     left->addLayout(repeatRow);
     layout->addLayout(left, 3);
 
@@ -206,6 +210,8 @@ void MeasurementPage::startAtFirstPoint()
     m_repeat->setAccessibleName(m_repeat->text());
     m_trace->setAccessibleName(text(QStringLiteral("probe_trace")));
     m_stateLamp->setAccessibleName(text(QStringLiteral("probe_state")));
+    m_stationValues->setText(text(QStringLiteral("probe_station_values")));
+    m_stationValues->setVisible(m_data.usb == 1);
     if (!m_model.first())
         return;
     m_grid->setNextCellShown(true);

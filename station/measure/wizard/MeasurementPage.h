@@ -25,7 +25,8 @@ class RoundIndicator;
 // framed in the grid, and the last reading can be repeated (RepeatReading, Ctrl+Z). With the
 // probe the page also shows what the probe does: its state in words beside a lamp of its own
 // (ProbeStateLamp, ProbeState), a trace of its recent values (ProbeTrace) and a note on a
-// doubtful contact (ReadingNote).
+// doubtful contact (ReadingNote), and in USB mode the grid can show the station's values
+// beside the raw ones (StationValues).
 class MeasurementPage : public QWidget {
     Q_OBJECT
 
@@ -97,6 +98,7 @@ private:
     QLabel* m_state;
     ProbeTraceView* m_trace;
     QLabel* m_note;
+    QCheckBox* m_stationValues;
     ReadingWalk m_walk;
     mutable std::optional<LanguageTexts> m_texts;
     mutable QString m_textsLang;

@@ -1,6 +1,5 @@
 #include "station/measure/wizard/ProbeController.h"
 
-#include "common/IniDocument.h"
 #include "common/LanguageTexts.h"
 #include "station/data/DataModule.h"
 #include "station/measure/probe/PortAccess.h"
@@ -47,13 +46,7 @@ QString ProbeController::logPath() const { return m_data.path(QStringLiteral("ba
 void ProbeController::enterMeasurement()
 {
     m_link.close();
-    const QString ini = m_data.path(QStringLiteral("base/tavrix.ini"));
-    const ContactMonitor::Limits defaults;
-    m_limits.minPackets =
-        ini::readInteger(ini, QStringLiteral("Options"), QStringLiteral("probe_min_packets"), defaults.minPackets);
-    m_limits.maxSpread = ini::readInteger(ini, QStringLiteral("Options"), QStringLiteral("probe_max_spread"),
-                                          qRound(defaults.maxSpread * 100))
-        / 100.0;
+    m_limits = ContactMonitor::readLimits(m_data.path(QStringLiteral("base/tavrix.ini")));
     portChanged(false);
     m_page.setContact(true);
     m_reader.reset();

@@ -20,8 +20,7 @@ class MeasurementPage;
 // The raw stream of the current test is kept in base/probe.log; it starts afresh each time the
 // page is entered, so a port reopened after the driver dialog adds to it. Every packet also goes
 // to the contact monitor, whose state, trace and contact quality the page shows; the limits of
-// a doubtful contact are settings of base/tavrix.ini, section Options: probe_min_packets (the
-// fewest packets of a contact) and probe_max_spread (the largest spread, in percent).
+// a doubtful contact are read from base/tavrix.ini each time the page is entered.
 class ProbeController : public QObject {
     Q_OBJECT
 

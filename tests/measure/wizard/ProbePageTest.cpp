@@ -299,6 +299,7 @@ TEST_F(ProbePageTest, PageInBothLanguages)
         texts.storeMessages(data.session());
         applyMainTexts(pageControl1, texts);
         probe().enterMeasurement();
+        find<QCheckBox>("StationValues")->setChecked(true);
         probe().reader().setQuietTime(probetiming::kTestQuietTime);
         touch({steady(612), steady(615), steady(610)});
         touch({steady(590), steady(596)});
