@@ -2,10 +2,12 @@
 #include "ProbeTiming.h"
 #include "PtyPair.h"
 #include "TestApplication.h"
+#include "common/IniDocument.h"
 #include "station/measure/probe/ProbeLink.h"
 #include "station/measure/probe/ProbeReader.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -165,6 +167,20 @@ TEST(ContactMonitorLimits, ZeroSwitchesACheckOff)
     };
     for (const Case& c : cases)
         EXPECT_EQ(int(ContactMonitor::judge(shortAndUnstable, c.limits)), int(c.verdict)) << c.name;
+}
+
+// The limits are settings of tavrix.ini; a missing key keeps its default.
+TEST(ContactMonitorLimits, ReadFromTheSettings)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("tavrix.ini");
+    const ContactMonitor::Limits defaults = ContactMonitor::readLimits(ini);
+    EXPECT_EQ(defaults.minPackets, ContactMonitor::Limits{}.minPackets);
+    EXPECT_DOUBLE_EQ(defaults.maxSpread, ContactMonitor::Limits{}.maxSpread);
+    ini::writeInteger(ini, "Options", "probe_max_spread", 15);
+    const ContactMonitor::Limits set = ContactMonitor::readLimits(ini);
+    EXPECT_EQ(set.minPackets, ContactMonitor::Limits{}.minPackets);
+    EXPECT_DOUBLE_EQ(set.maxSpread, 0.15);
 }
 
 } // namespace
