@@ -2,6 +2,7 @@
 
 #include "common/DbError.h"
 #include "station/cli/CommandArgs.h"
+#include "station/cli/ProbeCommand.h"
 #include "station/cli/RunCommand.h"
 #include "station/cli/ServersCommand.h"
 #include "station/data/DataModule.h"
@@ -15,7 +16,8 @@ const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
                       "  run --login NAME --password PW [--lang CODE] [--usb]\n"
                       "      (--patient ID | --new-patient NAME --birth dd.MM.yyyy --sex 1|0)\n"
                       "      --readings FILE --organs G,U,O,P --company ID --kind 1|2\n"
-                      "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n";
+                      "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n"
+                      "  probe --port DEV [--seconds N]\n";
 
 // Errors of the command line tool land on standard error; boxes have nobody to answer them.
 class StreamDialogs : public Dialogs {
@@ -54,6 +56,8 @@ int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream&
             return runServersCommand(data, args.mid(1), out);
         if (command == QLatin1String("run"))
             return runRunCommand(data, args.mid(1), out, err);
+        if (command == QLatin1String("probe"))
+            return runProbeCommand(data, args.mid(1), out, err);
         throw CommandArgs::UsageError(command.isEmpty() ? QStringLiteral("no command given")
                                                         : QStringLiteral("unknown command '%1'").arg(command));
     } catch (const CommandArgs::UsageError& e) {
