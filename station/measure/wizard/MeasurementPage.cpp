@@ -264,7 +264,10 @@ void MeasurementPage::showProbeState(ContactMonitor::State state)
     m_state->setText(text(QLatin1String(l.key)));
 }
 
-void MeasurementPage::showTrace(const QList<QPointF>& points) { m_trace->setTrace(points, ContactMonitor::kTraceMs); }
+void MeasurementPage::showTrace(const QList<QPointF>& points, qint64 nowMs)
+{
+    m_trace->setTrace(points, ContactMonitor::kTraceMs, nowMs);
+}
 
 void MeasurementPage::noteReading(const ContactMonitor::Quality& quality, const ContactMonitor::Limits& limits)
 {

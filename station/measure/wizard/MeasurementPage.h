@@ -61,7 +61,7 @@ public:
 
     // What the probe does, in words and colour.
     void showProbeState(ContactMonitor::State state);
-    void showTrace(const QList<QPointF>& points);
+    void showTrace(const QList<QPointF>& points, qint64 nowMs);
     // The reading just stored in the current cell came from a contact of this quality: a short or
     // unstable one is noted on its cell and announced.
     void noteReading(const ContactMonitor::Quality& quality, const ContactMonitor::Limits& limits);

@@ -19,6 +19,8 @@ ProbeController::ProbeController(DataModule& data, MeasurementPage& page, Measur
     connect(&m_link, &ProbeLink::packet, &m_reader, &ProbeReader::ComDataPacket1Packet);
     connect(&m_link, &ProbeLink::packet, this, &ProbeController::watchPacket);
     m_clock.start();
+    m_traceTimer.setInterval(250);
+    connect(&m_traceTimer, &QTimer::timeout, this, &ProbeController::showTrace);
     connect(&m_link, &ProbeLink::lost, this, &ProbeController::probeLost);
     connect(&m_player, &PromptPlayer::failed, this, [this](const QString& error) { m_data.dialogs().error(error); });
     connect(m_page.findChild<QPushButton*>(QStringLiteral("Button3")), &QPushButton::clicked, this,
@@ -72,19 +74,24 @@ void ProbeController::close()
 
 void ProbeController::portChanged(bool open)
 {
-    if (open)
+    if (open) {
         m_monitor.portOpened();
-    else
+        m_traceTimer.start();
+    } else {
         m_monitor.portClosed();
+        m_traceTimer.stop();
+    }
     m_page.showProbeState(m_monitor.state());
-    m_page.showTrace(m_monitor.trace());
+    showTrace();
 }
+
+void ProbeController::showTrace() { m_page.showTrace(m_monitor.trace(), m_clock.elapsed()); }
 
 void ProbeController::watchPacket(const QString& packet)
 {
     if (m_monitor.packet(ProbeReader::parse(packet), m_clock.elapsed()))
         m_page.showProbeState(m_monitor.state());
-    m_page.showTrace(m_monitor.trace());
+    showTrace();
 }
 
 void ProbeController::storeReading(int value)

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class ConfigUsbDialog;
 class DataModule;
@@ -56,6 +57,7 @@ private:
     void watchPacket(const QString& packet);
     void storeReading(int value);
     void portChanged(bool open);
+    void showTrace();
 
     DataModule& m_data;
     MeasurementPage& m_page;
@@ -66,6 +68,8 @@ private:
     ContactMonitor m_monitor;
     ContactMonitor::Limits m_limits;
     QElapsedTimer m_clock;
+    // Moves the trace on while the stream rests.
+    QTimer m_traceTimer;
     PromptPlayer m_player;
     ConfigUsbDialog* m_configUsb = nullptr;
 };

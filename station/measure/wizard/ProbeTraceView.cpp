@@ -15,10 +15,11 @@ ProbeTraceView::ProbeTraceView(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void ProbeTraceView::setTrace(const QList<QPointF>& points, qint64 spanMs)
+void ProbeTraceView::setTrace(const QList<QPointF>& points, qint64 spanMs, qint64 nowMs)
 {
     m_points = points;
     m_spanMs = std::max<qint64>(spanMs, 1);
+    m_nowMs = nowMs;
     update();
 }
 
@@ -34,13 +35,19 @@ void ProbeTraceView::paintEvent(QPaintEvent*)
     double top = kMinTop;
     for (const QPointF& p : m_points)
         top = std::max(top, p.y());
-    const double end = m_points.last().x();
+    // The value holds from its packet until the next one, and the last one until now.
     QPolygonF line;
-    for (const QPointF& p : m_points) {
-        const double x = area.right() - (end - p.x()) / double(m_spanMs) * area.width();
-        const double y = area.bottom() - p.y() / top * (area.height() - 4) - 2;
-        line << QPointF(std::max(x, area.left()), y);
+    auto at = [&](double ms, double value) {
+        const double x = area.right() - (double(m_nowMs) - ms) / double(m_spanMs) * area.width();
+        line << QPointF(std::clamp(x, area.left(), area.right()),
+                        area.bottom() - value / top * (area.height() - 4) - 2);
+    };
+    for (qsizetype i = 0; i < m_points.size(); ++i) {
+        if (i > 0)
+            at(m_points[i].x(), m_points[i - 1].y());
+        at(m_points[i].x(), m_points[i].y());
     }
+    at(double(m_nowMs), m_points.last().y());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette().text().color(), 1.5));
     painter.drawPolyline(line);
