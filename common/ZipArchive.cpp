@@ -3,6 +3,7 @@
 #include "common/FileOps.h"
 #include "common/ZipWriter.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -211,6 +212,80 @@ bool extractAll(const QString& archivePath, const QString& targetFolder, QString
         if (!extractEntry(archive.get(), static_cast<zip_uint64_t>(i), targetFolder, error))
             return false;
     }
+    return true;
+}
+
+bool createWithEntries(const QString& archivePath, const QList<NewEntry>& newEntries, QString* error)
+{
+    Archive archive = openArchive(archivePath, ZIP_CREATE | ZIP_TRUNCATE, error);
+    if (!archive)
+        return false;
+    for (const NewEntry& entry : newEntries) {
+        zip_source_t* source = entry.file.isEmpty()
+            ? zip_source_buffer(archive.get(), entry.bytes.constData(), zip_uint64_t(entry.bytes.size()), 0)
+            : zip_source_file(archive.get(), QFile::encodeName(entry.file).constData(), 0, -1);
+        if (!source)
+            return fail(error, QStringLiteral("Cannot add %1: %2").arg(entry.name, archiveErrorText(archive.get())));
+        const zip_int64_t index =
+            zip_file_add(archive.get(), entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(source);
+            return fail(error, QStringLiteral("Cannot add %1: %2").arg(entry.name, archiveErrorText(archive.get())));
+        }
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), entry.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 entry.store ? 0 : 6);
+    }
+    if (zip_close(archive.get()) != 0)
+        return fail(error,
+                    QStringLiteral("Cannot write archive %1: %2").arg(archivePath, archiveErrorText(archive.get())));
+    archive.release();
+    return true;
+}
+
+bool entryChecksums(const QString& archivePath, QHash<QString, QString>* sums, QString* error)
+{
+    Archive archive = openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS, error);
+    if (!archive)
+        return false;
+    sums->clear();
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        Entry entry(zip_fopen_index(archive.get(), index, 0));
+        if (!entry)
+            return fail(error,
+                        QStringLiteral("Cannot read %1 in %2: %3")
+                            .arg(entryPath(archive.get(), index), archivePath, archiveErrorText(archive.get())));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        char buffer[65536];
+        zip_int64_t got = 0;
+        while ((got = zip_fread(entry.get(), buffer, sizeof buffer)) > 0)
+            hash.addData(QByteArrayView(buffer, got));
+        if (got < 0)
+            return fail(error,
+                        QStringLiteral("Cannot read %1 in %2: %3")
+                            .arg(entryPath(archive.get(), index), archivePath,
+                                 QString::fromUtf8(zip_file_strerror(entry.get()))));
+        sums->insert(entryPath(archive.get(), index), QString::fromLatin1(hash.result().toHex()));
+    }
+    return true;
+}
+
+bool readEntry(const QString& archivePath, const QString& entryName, QByteArray* bytes, QString* error)
+{
+    Archive archive = openArchive(archivePath, ZIP_RDONLY, error);
+    if (!archive)
+        return false;
+    Entry entry(zip_fopen(archive.get(), entryName.toUtf8().constData(), 0));
+    if (!entry)
+        return fail(error, QStringLiteral("No entry \"%1\" in archive %2").arg(entryName, archivePath));
+    bytes->clear();
+    char buffer[65536];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(entry.get(), buffer, sizeof buffer)) > 0)
+        bytes->append(buffer, got);
+    if (got < 0)
+        return fail(error, QStringLiteral("Cannot read %1 in %2").arg(entryName, archivePath));
     return true;
 }
 

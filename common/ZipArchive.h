@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,5 +23,22 @@ bool entries(const QString& archivePath, QStringList* names, QString* error);
 bool extractAll(const QString& archivePath, const QString& targetFolder, QString* error);
 // Extracts one entry (by name) into targetFolder under its bare file name.
 bool extractOne(const QString& archivePath, const QString& entryName, const QString& targetFolder, QString* error);
+
+// One entry of a new archive: its name inside (folders separated by "/") and either a file or
+// the bytes it holds. Stored entries are for data that is compressed already.
+struct NewEntry {
+    QString name;
+    QString file;
+    QByteArray bytes;
+    bool store = false;
+};
+// Creates the archive from the entries in the given order. libzip writes it under a temporary
+// name and renames it into place at the end, so an interrupted write never leaves a file under
+// the real name.
+bool createWithEntries(const QString& archivePath, const QList<NewEntry>& entries, QString* error);
+// The SHA-256 (lower-case hex) of every entry's content, read through; a damaged entry fails.
+bool entryChecksums(const QString& archivePath, QHash<QString, QString>* sums, QString* error);
+// One entry's content.
+bool readEntry(const QString& archivePath, const QString& entryName, QByteArray* bytes, QString* error);
 
 } // namespace zip

@@ -6,6 +6,7 @@
 #include "common/WebCheck.h"
 #include "common/ZipArchive.h"
 #include "updater/FolderOps.h"
+#include "updater/PackageVerifier.h"
 #include "updater/ServerSelector.h"
 #include "updater/UpdateLog.h"
 #include "updater/UpdateScript.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -133,6 +135,45 @@ QString UpdateChain::download(const Source& source, const QString& version)
     return ftpDownload(request, progress);
 }
 
+bool UpdateChain::packageAuthentic(const Source& source, const QString& version)
+{
+    const PackageVerifier verifier(m_folder);
+    const UpdateLog log(path(QStringLiteral("Jupdate.ini")));
+    if (!verifier.required()) {
+        if (!m_unverifiedLogged)
+            log.write(
+                QStringLiteral("Unsigned"),
+                QStringLiteral("Packages are not verified: %1 holds no key").arg(PackageVerifier::keyFile(m_folder)));
+        m_unverifiedLogged = true;
+        return true;
+    }
+    const QString signature = packagePath() + QStringLiteral(".sig");
+    QFile::remove(signature);
+    FtpRequest request = source.ftp;
+    request.localPath = signature;
+    request.remoteFile = version + QStringLiteral(".zip.sig");
+    FtpProgress progress;
+    progress.idle = [this] { m_view.keepResponsive(); };
+    ftpDownload(request, progress);
+
+    const PackageVerifier::Result result = verifier.check(packagePath(), signature);
+    if (result == PackageVerifier::Result::Verified)
+        return true;
+    int text = 2;
+    QString reason = QStringLiteral("the signature does not verify with the keys of base/update.pub");
+    if (result == PackageVerifier::Result::MissingSignature) {
+        text = 1;
+        reason = QStringLiteral("the server has no signature %1").arg(request.remoteFile);
+    } else if (result == PackageVerifier::Result::BadKeyFile) {
+        text = 3;
+        reason = verifier.keyError();
+    }
+    log.write(QStringLiteral("Signature"), QStringLiteral("%1.zip refused: %2").arg(version, reason));
+    m_view.showStatus(m_texts.refusal(text));
+    m_dialogs.error(m_texts.refusal(text) + kCrLf + version + QStringLiteral(".zip"));
+    return false;
+}
+
 int UpdateChain::install()
 {
     QString zipError;
@@ -169,6 +210,10 @@ bool UpdateChain::pass(const Source& source, Outcome* outcome)
         return false;
     }
 
+    if (!packageAuthentic(source, version)) {
+        m_view.showProgress(0);
+        return false;
+    }
     const int status = install();
     m_view.showProgress(0);
     if (status == 1) {

@@ -53,6 +53,9 @@ private:
     bool nextVersion(QString* version);
     // Empties upd/ and fetches the package into upd/up.zip; the download's error text.
     QString download(const Source& source, const QString& version);
+    // With vendor keys, fetches the package's signature and checks it; a refusal is logged and
+    // shown. Without keys, logs once per chain that packages are not verified.
+    bool packageAuthentic(const Source& source, const QString& version);
     // Unpacks the package and runs its script; the pass status (1 failed).
     int install();
     Outcome endWithStation();
@@ -66,4 +69,5 @@ private:
     Dialogs& m_dialogs;
     std::unique_ptr<db::Connection> m_local;
     bool m_running = false;
+    bool m_unverifiedLogged = false;
 };

@@ -44,6 +44,11 @@ QString UpdaterTexts::caption(int number, const QString& def) const
     return m_texts.text(QStringLiteral("up") + QString::number(number), def);
 }
 
+QString UpdaterTexts::refusal(int number) const
+{
+    return m_texts.text(QStringLiteral("ups") + QString::number(number), LanguageTexts::kLoginMissing);
+}
+
 WindowCaptions WindowCaptions::make(const UpdaterSettings& settings, const UpdaterTexts& texts)
 {
     WindowCaptions c;

@@ -30,6 +30,9 @@ public:
     bool hasCaption(int number) const;
     // The value of upN, or def when the file or the key is missing.
     QString caption(int number, const QString& def) const;
+    // Why a package was refused: ups1 no signature, ups2 a signature that does not verify,
+    // ups3 a damaged key file.
+    QString refusal(int number) const;
 
 private:
     LanguageTexts m_texts;

@@ -1,10 +1,12 @@
 #include "station/cli/CliCommands.h"
 
 #include "common/DbError.h"
+#include "station/cli/BackupCommands.h"
 #include "station/cli/CommandArgs.h"
 #include "station/cli/ProbeCommand.h"
 #include "station/cli/RunCommand.h"
 #include "station/cli/ServersCommand.h"
+#include "station/cli/SigningCommands.h"
 #include "station/data/DataModule.h"
 
 namespace {
@@ -17,6 +19,10 @@ const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
                       "      (--patient ID | --new-patient NAME --birth dd.MM.yyyy --sex 1|0)\n"
                       "      --readings FILE --organs G,U,O,P --company ID --kind 1|2\n"
                       "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n"
+                      "  backup [--to DIR]\n"
+                      "  restore --from FILE\n"
+                      "  make-update-key --secret FILE --public FILE\n"
+                      "  sign-package --key SECRET_FILE PACKAGE.zip\n"
                       "  probe --port DEV [--seconds N]\n";
 
 // Errors of the command line tool land on standard error; boxes have nobody to answer them.
@@ -50,10 +56,18 @@ int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream&
             args = args.mid(2);
         }
         const QString command = args.value(0);
+        if (command == QLatin1String("restore"))
+            return runRestoreCommand(folder, args.mid(1), out, err);
+        if (command == QLatin1String("make-update-key"))
+            return runMakeUpdateKeyCommand(args.mid(1), out, err);
+        if (command == QLatin1String("sign-package"))
+            return runSignPackageCommand(args.mid(1), out, err);
         StreamDialogs dialogs(err);
         DataModule data(folder, dialogs);
         if (command == QLatin1String("servers"))
             return runServersCommand(data, args.mid(1), out);
+        if (command == QLatin1String("backup"))
+            return runBackupCommand(data, args.mid(1), out, err);
         if (command == QLatin1String("run"))
             return runRunCommand(data, args.mid(1), out, err);
         if (command == QLatin1String("probe"))

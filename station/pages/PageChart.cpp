@@ -24,6 +24,9 @@ namespace {
 
 const QColor kOutline(128, 128, 128);
 const QColor kGrid(192, 192, 192);
+// Heights of a legend line and of a foot line.
+constexpr int kLegendStrip = 16;
+constexpr int kFootStrip = 18;
 
 QPen dottedGrid()
 {
@@ -64,6 +67,37 @@ QStringList numbered(int count)
     return list;
 }
 
+int transparencyOf(const QColor& colour) { return qRound(100 - colour.alpha() * 100 / 255.0); }
+
+QColor opaque(QColor colour)
+{
+    colour.setAlpha(255);
+    return colour;
+}
+
+QString markerName(QScatterSeries::MarkerShape shape)
+{
+    switch (shape) {
+    case QScatterSeries::MarkerShapeRectangle: return QStringLiteral("square");
+    case QScatterSeries::MarkerShapeTriangle: return QStringLiteral("triangle");
+    default: return QStringLiteral("circle");
+    }
+}
+
+// Blanks and zero-width spaces stand in for empty and repeated category names, which the axis
+// cannot hold; the reader sees neither.
+QStringList shownLabels(QAbstractAxis* axis)
+{
+    QStringList labels;
+    if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
+        labels = categories->categories();
+    else if (auto* ranges = qobject_cast<QCategoryAxis*>(axis))
+        labels = ranges->categoriesLabels();
+    for (QString& label : labels)
+        label = label.remove(QChar(0x200B)).trimmed();
+    return labels;
+}
+
 } // namespace
 
 PageChart::PageChart(QSize size) : m_size(size), m_scene(std::make_unique<QGraphicsScene>()), m_chart(new QChart)
@@ -99,6 +133,44 @@ QPointF PageChart::position(QPointF value, QAbstractSeries* series) const
     return m_chart->mapToPosition(value, series);
 }
 
+ChartLook PageChart::look() const
+{
+    ChartLook look;
+    look.name = m_name;
+    look.size = m_size;
+    for (QAbstractSeries* series : m_chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+            for (QBarSet* set : bars->barSets()) {
+                ChartLook::Series s;
+                s.colour = opaque(set->color());
+                s.transparency = transparencyOf(set->color());
+                s.barWidth = bars->barWidth();
+                for (int i = 0; i < set->count(); ++i)
+                    s.values.push_back(set->at(i));
+                look.series.push_back(s);
+            }
+        } else if (auto* points = qobject_cast<QScatterSeries*>(series)) {
+            ChartLook::Series s;
+            s.colour = opaque(points->color());
+            s.transparency = transparencyOf(points->color());
+            s.marker = markerName(points->markerShape());
+            s.markerSize = int(points->markerSize());
+            for (const QPointF& p : points->points())
+                s.values.push_back(p.y());
+            look.series.push_back(s);
+        }
+    }
+    for (QAbstractAxis* axis : m_chart->axes())
+        if (axis->isVisible())
+            look.axes.push_back({shownLabels(axis), axis->labelsFont().pixelSize(), axis->labelsFont().bold()});
+    for (const Mark& mark : marks())
+        look.texts.push_back({mark.text, mark.font.pixelSize(), mark.font.bold(), mark.rotated});
+    for (const Caption& caption : captions())
+        look.texts.push_back({caption.text, caption.font.pixelSize(), caption.font.bold(), false});
+    look.symbolLegend = m_chart->legend()->isVisible();
+    return look;
+}
+
 QImage PageChart::render()
 {
     m_chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(m_size)));
@@ -122,6 +194,11 @@ QImage PageChart::render()
             painter.drawText(QPointF(-width / 2.0, -3), mark.text);
         }
         painter.restore();
+    }
+    painter.setPen(Qt::black);
+    for (const Caption& caption : captions()) {
+        painter.setFont(caption.font);
+        painter.drawText(caption.box, caption.flags | Qt::TextDontClip, caption.text);
     }
     drawExtras(painter);
     return image;
@@ -196,13 +273,13 @@ void MeasureChart::fitRange()
     axis->setRange(lo - margin, hi + margin);
 }
 
-TrackChart::TrackChart(QSize size, int labelPixels) : PageChart(size), m_labels(numbered(18))
+TrackChart::TrackChart(QSize size, int labelPixels, bool boldLabels) : PageChart(size), m_labels(numbered(18))
 {
     m_axis = new QBarCategoryAxis;
     for (int i = 0; i < 18; ++i)
         m_labels[i] = QString(i + 1, QLatin1Char(' '));
     m_axis->append(m_labels);
-    m_axis->setLabelsFont(pixelFont(labelPixels, true));
+    m_axis->setLabelsFont(pixelFont(labelPixels, boldLabels));
     m_axis->setGridLinePen(dottedGrid());
     m_axis->setLineVisible(false);
     chart()->addAxis(m_axis, Qt::AlignTop);
@@ -249,7 +326,7 @@ GaugeChart::GaugeChart(QSize size, QColor colour, int markPixels) : PageChart(si
     axisY->setGridLinePen(dottedGrid());
     chart()->addAxis(axisY, Qt::AlignLeft);
     auto* series = new QStackedBarSeries;
-    series->setBarWidth(0.6);
+    series->setBarWidth(1.0);
     m_value = new QBarSet(QString());
     m_value->append(0);
     m_value->setColor(colour);
@@ -290,12 +367,12 @@ PairChart::PairChart(QSize size, const Look& look) : PageChart(size), m_look(loo
     QValueAxis* axisY = hiddenValueAxis(chart(), Qt::AlignLeft, 0, 1);
     QAbstractBarSeries* series = look.grouped ? static_cast<QAbstractBarSeries*>(new QBarSeries)
                                               : static_cast<QAbstractBarSeries*>(new QStackedBarSeries);
-    series->setBarWidth(look.grouped ? 0.85 : 0.9);
-    for (const QColor& colour : look.colours) {
+    series->setBarWidth(look.barWidth);
+    for (const Bars& bars : look.bars) {
         auto* set = new QBarSet(QString());
         set->append({0, 0});
-        set->setColor(transparent(colour, look.transparency));
-        set->setBorderColor(transparent(kOutline, look.transparency));
+        set->setColor(transparent(bars.colour, bars.transparency));
+        set->setBorderColor(transparent(kOutline, bars.transparency));
         series->append(set);
         m_sets.push_back(set);
     }
@@ -328,14 +405,15 @@ QString PairChart::label(int series, int index) const { return m_labels[series][
 std::vector<PageChart::Mark> PairChart::marks() const
 {
     std::vector<Mark> result;
-    const QFont font = pixelFont(m_look.markPixels, m_look.bold);
     const int seriesCount = m_look.grouped ? 2 : 1;
     for (int s = 0; s < seriesCount; ++s)
         for (int i = 0; i < 2; ++i) {
+            const QFont font = pixelFont(m_look.bars[size_t(m_look.grouped ? s : i)].markPixels, m_look.bold);
             double x = i;
-            // Two bars share a category 0.85 wide: their centres lie a quarter of it off centre.
+            // Two bars share the series' width of a category: their centres lie a quarter of it
+            // off centre.
             if (m_look.grouped)
-                x += (s == 0 ? -0.2125 : 0.2125);
+                x += (s == 0 ? -m_look.barWidth : m_look.barWidth) / 4;
             QPointF at = position(QPointF(x, value(s, i)), m_series);
             if (m_look.rotated)
                 at = position(QPointF(x, 0), m_series) + QPointF(0, -4);
@@ -359,39 +437,64 @@ GroupChart::GroupChart(QSize size, int count) : PageChart(size), m_labels(number
     series->append(m_set);
     chart()->addSeries(series);
     attach(series, axisY, axisX);
-    // The labels form a legend of their own at the left, so the bars start after it.
-    chart()->setPlotArea(QRectF(legendWidth(), 4, size.width() - legendWidth() - 8, size.height() - 8));
+    placePlot();
 }
 
-int GroupChart::legendWidth() const { return size().width() * 3 / 10; }
+QFont GroupChart::legendFont() { return pixelFont(12, false); }
+
+int GroupChart::legendWidth() const
+{
+    const QFontMetrics metrics(legendFont());
+    int widest = 0;
+    for (const QString& label : m_labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    // The bars keep a third of the chart however long the names are.
+    return std::min(widest + 14, size().width() * 2 / 3);
+}
+
+// The labels form a legend of their own at the left, so the bars start after it.
+void GroupChart::placePlot()
+{
+    chart()->setPlotArea(QRectF(legendWidth(), 4, size().width() - legendWidth() - 8, size().height() - 8));
+}
 
 void GroupChart::setBar(int index, double value, const QString& label)
 {
     m_set->replace(index, value);
     m_labels[index] = label;
+    placePlot();
     double hi = 0;
     for (int i = 0; i < m_set->count(); ++i)
         hi = std::max(hi, m_set->at(i));
     static_cast<QValueAxis*>(chart()->axes(Qt::Horizontal).first())->setRange(0, hi > 0 ? hi * 1.05 : 1);
 }
 
-void GroupChart::drawExtras(QPainter& painter) const
+QRectF GroupChart::legendCell(int index) const
 {
     const QRectF plot = chart()->plotArea();
     const double row = plot.height() / m_labels.size();
-    painter.setFont(pixelFont(12, false));
+    return QRectF(4, plot.top() + index * row, legendWidth() - 10, row);
+}
+
+std::vector<PageChart::Caption> GroupChart::captions() const
+{
+    std::vector<Caption> result;
+    for (int i = 0; i < m_labels.size(); ++i)
+        result.push_back({m_labels[i], legendFont(), legendCell(i), Qt::AlignLeft | Qt::AlignVCenter});
+    return result;
+}
+
+void GroupChart::drawExtras(QPainter& painter) const
+{
+    painter.setPen(dottedGrid());
     for (int i = 0; i < m_labels.size(); ++i) {
-        const QRectF cell(4, plot.top() + i * row, legendWidth() - 10, row);
-        painter.setPen(Qt::black);
-        painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(m_labels[i], Qt::ElideRight, int(cell.width())));
-        painter.setPen(dottedGrid());
-        painter.drawLine(QPointF(4, cell.bottom()), QPointF(plot.right(), cell.bottom()));
+        const QRectF cell = legendCell(i);
+        painter.drawLine(QPointF(4, cell.bottom()), QPointF(chart()->plotArea().right(), cell.bottom()));
     }
 }
 
 BalanceChart::BalanceChart(QSize size, QColor first, QColor second, bool legendOnTop, bool showMarks)
-    : PageChart(size), m_showMarks(showMarks)
+    : PageChart(size), m_legendOnTop(legendOnTop), m_showMarks(showMarks)
 {
     QBarCategoryAxis* axisX = hiddenCategoryAxis(chart(), Qt::AlignBottom, {QStringLiteral("1")});
     QValueAxis* axisY = hiddenValueAxis(chart(), Qt::AlignLeft, 0, 1);
@@ -409,11 +512,12 @@ BalanceChart::BalanceChart(QSize size, QColor first, QColor second, bool legendO
     chart()->addSeries(series);
     attach(series, axisX, axisY);
     m_series = series;
-    chart()->legend()->show();
-    chart()->legend()->setAlignment(legendOnTop ? Qt::AlignTop : Qt::AlignBottom);
-    chart()->legend()->setFont(pixelFont(12, false));
-    chart()->setMargins(QMargins(2, 2, 2, legendOnTop ? 20 : 18));
+    // The legend line and the foot line are drawn over the margins.
+    chart()->setMargins(legendOnTop ? QMargins(2, 2 + kLegendStrip, 2, kFootStrip + 2)
+                                    : QMargins(2, 2, 2, kFootStrip + kLegendStrip));
 }
+
+QFont BalanceChart::legendFont() { return pixelFont(12, false); }
 
 void BalanceChart::setValues(double first, double second)
 {
@@ -435,10 +539,22 @@ std::vector<PageChart::Mark> BalanceChart::marks() const
     return result;
 }
 
-void BalanceChart::drawExtras(QPainter& painter) const
+std::vector<PageChart::Caption> BalanceChart::captions() const
 {
-    painter.setFont(pixelFont(13, false));
-    painter.setPen(Qt::black);
-    const QRect foot(0, size().height() - 18, size().width(), 18);
-    painter.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter, m_foot);
+    // The two labels side by side, centred as one line, a gap between them.
+    constexpr int kGap = 16;
+    const QFontMetrics metrics(legendFont());
+    const int widths[2] = {metrics.horizontalAdvance(m_sets[0]->label()),
+                           metrics.horizontalAdvance(m_sets[1]->label())};
+    const double top = m_legendOnTop ? 2 : size().height() - kFootStrip - kLegendStrip;
+    double x = (size().width() - widths[0] - kGap - widths[1]) / 2.0;
+    std::vector<Caption> result;
+    for (int i = 0; i < 2; ++i) {
+        result.push_back({m_sets[i]->label(), legendFont(), QRectF(x, top, widths[i], kLegendStrip),
+                          Qt::AlignLeft | Qt::AlignVCenter});
+        x += widths[i] + kGap;
+    }
+    const QRectF foot(0, size().height() - kFootStrip, size().width(), kFootStrip);
+    result.push_back({m_foot, pixelFont(13, false), foot, Qt::AlignHCenter | Qt::AlignVCenter});
+    return result;
 }

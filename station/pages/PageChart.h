@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/pages/ChartLook.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -27,6 +29,10 @@ public:
 
     QSize size() const { return m_size; }
     QImage render();
+    // The name the pages know the chart by (Chart1 ... Chart20), which its look carries.
+    void setName(const QString& name) { m_name = name; }
+    // What the chart shows as last rendered.
+    ChartLook look() const;
 
 protected:
     // A bar label ("mark") drawn over the chart after it is rendered.
@@ -36,11 +42,19 @@ protected:
         QFont font;
         bool rotated = false;
     };
+    // A text the chart draws in a box of its own (legend entries, foot line).
+    struct Caption {
+        QString text;
+        QFont font;
+        QRectF box;
+        int flags = 0; // Qt alignment flags
+    };
 
     explicit PageChart(QSize size);
     QChart* chart() const { return m_chart; }
     QPointF position(QPointF value, QAbstractSeries* series) const;
     virtual std::vector<Mark> marks() const { return {}; }
+    virtual std::vector<Caption> captions() const { return {}; }
     virtual void drawExtras(QPainter&) const {}
 
     static QColor transparent(QColor colour, int percent);
@@ -48,6 +62,7 @@ protected:
 
 private:
     QSize m_size;
+    QString m_name;
     std::unique_ptr<QGraphicsScene> m_scene;
     QChart* m_chart;
 };
@@ -68,7 +83,7 @@ private:
 // Eighteen bars of 0..1 on white tracks, labelled along the top.
 class TrackChart : public PageChart {
 public:
-    TrackChart(QSize size, int labelPixels);
+    TrackChart(QSize size, int labelPixels, bool boldLabels);
     void setBar(int index, double value, const QString& label); // index 0..17
 
 private:
@@ -100,10 +115,15 @@ private:
 // Bars with a colour of their own each and a label ("mark") on each; one or two series.
 class PairChart : public PageChart {
 public:
-    struct Look {
-        std::vector<QColor> colours; // one per bar, or one per series when grouped
-        int transparency = 0;
+    // The look of one bar, or of one series when grouped.
+    struct Bars {
+        QColor colour;
+        int transparency = 0; // percent
         int markPixels = 15;
+    };
+    struct Look {
+        std::vector<Bars> bars; // one per bar, or one per series when grouped
+        double barWidth = 0.9;  // share of a category
         bool bold = false;
         bool rotated = false;
         bool grouped = false; // two series of two bars side by side
@@ -130,15 +150,21 @@ public:
     void setBar(int index, double value, const QString& label);
 
 protected:
+    std::vector<Caption> captions() const override;
     void drawExtras(QPainter& painter) const override;
 
 private:
+    static QFont legendFont();
+    QRectF legendCell(int index) const;
+    // As wide as the longest label, which the legend shows whole.
     int legendWidth() const;
+    void placePlot();
     QBarSet* m_set;
     QStringList m_labels;
 };
 
-// The two balance bars ("Женский тип", "Мужской тип") with their legend and a foot line.
+// The two balance bars ("Женский тип", "Мужской тип") with their legend of plain texts, without
+// colour symbols, and a foot line.
 class BalanceChart : public PageChart {
 public:
     BalanceChart(QSize size, QColor first, QColor second, bool legendOnTop, bool showMarks);
@@ -147,11 +173,13 @@ public:
 
 protected:
     std::vector<Mark> marks() const override;
-    void drawExtras(QPainter& painter) const override;
+    std::vector<Caption> captions() const override;
 
 private:
+    static QFont legendFont();
     QBarSet* m_sets[2];
     QAbstractSeries* m_series;
     QString m_foot;
+    bool m_legendOnTop;
     bool m_showMarks;
 };

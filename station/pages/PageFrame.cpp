@@ -75,8 +75,9 @@ QString PageFrame::itemText(const LayoutRow& row, const IniDocument& results, Da
         return langText(row.nval);
     if (dan == DanSource::CompanyRow && kat.compare(QLatin1String("dan"), Qt::CaseInsensitive) == 0)
         return companyColumn(row.nval);
+    // A reading shown with its key is always the current test's, whichever file the row names.
     if (izmWithKey && kat.compare(QLatin1String("izm"), Qt::CaseInsensitive) == 0)
-        return row.nval + QLatin1Char('-') + results::text(results, QStringLiteral("izm"), row.nval);
+        return row.nval + QLatin1Char('-') + results::text(m_current, QStringLiteral("izm"), row.nval);
     return results::text(results, row.kat, row.nval);
 }
 

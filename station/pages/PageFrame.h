@@ -47,7 +47,8 @@ public:
     // Saves the page bitmap as TD/<output>.bmp.
     void save(const QString& output);
 
-    // ResolveItemText: the text of a text item, taken from the given results file.
+    // ResolveItemText: the text of a text item, taken from the given results file; a reading
+    // with its key (izmWithKey) comes from the current one.
     QString itemText(const LayoutRow& row, const IniDocument& results, DanSource dan, bool izmWithKey = false) const;
     QString itemText(const LayoutRow& row, DanSource dan, bool izmWithKey = false) const
     {

@@ -20,6 +20,8 @@ void PageImage::load(const QString& file)
     if (!loaded.load(file))
         throw PageError(QStringLiteral("Cannot open the picture %1").arg(QDir::toNativeSeparators(file)));
     m_image = loaded.convertToFormat(QImage::Format_RGB32);
+    if (m_record)
+        m_record->pages.emplace_back().templ = QFileInfo(file).fileName();
 }
 
 void PageImage::save(const QString& file) const
@@ -31,6 +33,8 @@ void PageImage::save(const QString& file) const
     QFile::remove(file);
     if (!QFile::rename(temporary, file))
         throw PageError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(file)));
+    if (m_record)
+        m_record->current().output = QFileInfo(file).fileName();
 }
 
 void PageImage::setFont(const QString& face, int points, bool bold, quint32 colour)
@@ -50,10 +54,12 @@ std::optional<int> PageImage::drawTextBlock(int x, int y, int width, int alignme
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
-    painter.setPen(m_colour);
+    painter.setPen(windowsColor(m_colour));
     const int ascent = QFontMetrics(font).ascent();
     for (const textblock::Line& line : block.lines)
         painter.drawText(QPoint(line.x, line.y + ascent), line.text);
+    if (m_record)
+        m_record->current().texts.push_back({text, x, y, width, alignment, m_face, m_points, m_bold, m_colour});
     return block.count;
 }
 
@@ -73,6 +79,8 @@ void PageImage::growPage(int pixels)
     painter.drawImage(0, 0, m_image);
     painter.end();
     m_image = grown;
+    if (m_record)
+        m_record->current().growth.push_back(pixels);
 }
 
 void PageImage::dottedRule(int y)
@@ -80,6 +88,8 @@ void PageImage::dottedRule(int y)
     QPainter painter(&m_image);
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.drawLine(1, y, m_image.width() - 1, y);
+    if (m_record)
+        m_record->current().rules.push_back(y);
 }
 
 void PageImage::paste(const QImage& picture, int x, int y)
@@ -88,10 +98,24 @@ void PageImage::paste(const QImage& picture, int x, int y)
     painter.drawImage(QRect(x, y, picture.width(), picture.height()), picture);
 }
 
-void PageImage::pastePicture(const QString& file, int x, int y)
+QImage PageImage::readPicture(const QString& file)
 {
     QImage picture;
     if (!picture.load(file))
         throw PageError(QStringLiteral("Cannot open the picture %1").arg(QDir::toNativeSeparators(file)));
-    paste(picture, x, y);
+    return picture;
+}
+
+void PageImage::pastePicture(const QString& file, int x, int y)
+{
+    paste(readPicture(file), x, y);
+    if (m_record)
+        m_record->current().pictures.push_back({QFileInfo(file).fileName(), x, y});
+}
+
+void PageImage::pasteChart(const QString& scratchFile, const ChartLook& look, int x, int y)
+{
+    paste(readPicture(scratchFile), x, y);
+    if (m_record)
+        m_record->current().charts.push_back({look, x, y});
 }

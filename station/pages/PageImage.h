@@ -1,5 +1,8 @@
 #pragma once
 
+#include "station/pages/ChartLook.h"
+#include "station/pages/PageRecord.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -7,7 +10,8 @@
 #include <optional>
 
 // The page bitmap a generator draws on: loaded from a template, drawn on with texts, pictures
-// and rules, grown at the bottom, saved as a Windows bitmap. Texts have no background.
+// and rules, grown at the bottom, saved as a Windows bitmap. Texts have no background. With a
+// record switched on it also notes everything it draws.
 class PageImage {
 public:
     // Windows colour value 0x00BBGGRR.
@@ -22,7 +26,7 @@ public:
 
     void setFont(const QString& face, int points, bool bold, quint32 colour);
     void setBold(bool bold);
-    void setColour(quint32 colour) { m_colour = windowsColor(colour); }
+    void setColour(quint32 colour) { m_colour = colour; }
     // DrawTextBlock: the line count, unset when the width is 0.
     std::optional<int> drawTextBlock(int x, int y, int width, int alignment, const QString& text);
     // The same, keeping a running line count: it changes only when a count is returned.
@@ -32,11 +36,19 @@ public:
     void dottedRule(int y);
     void paste(const QImage& picture, int x, int y);
     void pastePicture(const QString& file, int x, int y); // throws PageError
+    // A chart rendered into a scratch picture file, pasted like a picture.
+    void pasteChart(const QString& scratchFile, const ChartLook& look, int x, int y); // throws PageError
+
+    // Notes every drawing into the record from now on; null switches it off.
+    void setRecord(PageRecord* record) { m_record = record; }
 
 private:
+    static QImage readPicture(const QString& file); // throws PageError
+
     QImage m_image;
     QString m_face = QStringLiteral("Arial");
     int m_points = 10;
     bool m_bold = false;
-    QColor m_colour = Qt::black;
+    quint32 m_colour = 0;
+    PageRecord* m_record = nullptr;
 };

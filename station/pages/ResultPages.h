@@ -41,6 +41,8 @@ public:
 
     ChartSet& charts() { return m_charts; }
     const PageImage& page() const { return m_page; }
+    // Notes what the generators draw into the record from now on; null switches it off.
+    void setRecord(PageRecord* record) { m_page.setRecord(record); }
 
 private:
     struct GroupPage;

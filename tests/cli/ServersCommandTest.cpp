@@ -1,27 +1,12 @@
+#include "CliTool.h"
 #include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "common/Cipher.h"
 #include "station/data/DataModule.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& args)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"), args);
-    tool.waitForFinished(120000);
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-            QString::fromUtf8(tool.readAllStandardError())};
-}
 
 TEST(ServersCommand, SetStoresTheRowEncipheredAndListShowsItPlain)
 {

@@ -46,6 +46,19 @@ TEST(ListPages, LineCountsCarryOverFromRec1ToRec2)
     // rec2: the first vitamin grows 18 x 2 (the last rec1 row), the second 18 x 1.
     EXPECT_EQ(w.output("rec2").height(), w.templ("rec2").height() + 36 + 18);
     EXPECT_EQ(w.output("rec2").width(), w.templ("rec2").width());
+    // Each row starts below the tallest column of the row before it.
+    EXPECT_EQ(textRows(w.drawn("rec1")),
+              (QStringList{"60,160 600/0 Arial 12 0 | Рекомендации", "60,200 500/0 Arial 10 0 | 70%",
+                           "120,200 500/0 Arial 10 0 | один\nдва\nтри эм.",
+                           "700,200 500/0 Arial 10 0 | один\nдва\nтри утв.", "60,272 500/0 Arial 10 0 | 60%",
+                           "120,272 500/0 Arial 10 0 | один\nдва эм.", "700,272 500/0 Arial 10 0 | один\nдва утв."}));
+    EXPECT_EQ(w.drawn("rec1").rules, (std::vector<int>{272, 320}));
+    EXPECT_EQ(textRows(w.drawn("rec2")),
+              (QStringList{"60,200 100/1 Arial 10 0 | C", "160,200 450/0 Arial 10 0 | Одна строка",
+                           "700,200 550/0 Arial 10 0 | Пища", "60,218 100/1 Arial 10 0 | D",
+                           "160,218 450/0 Arial 10 0 | Строка", "700,218 550/0 Arial 10 0 | Пища"}));
+    // The vitamin block's rules, then the mineral block's opening rule a row and 10 pixels on.
+    EXPECT_EQ(w.drawn("rec2").rules, (std::vector<int>{200, 218, 236, 664}));
 }
 
 TEST(ListPages, EmptyDiagnosisTableGivesAnEmptyList)

@@ -87,11 +87,17 @@ TEST(OverviewPages, AgeTextBelowAndFromSixteen)
     PageWorld w;
     w.writeLang({{"lex31", "Ребёнок"}, {"lex32", ""}});
     w.addRow(Row{.nam = "lex2", .grup1 = 11, .ex = 60, .ey = 560});
-    const std::pair<QString, bool> cases[] = {{"15", true}, {"16", false}};
-    for (const auto& [age, drawn] : cases) {
-        w.writeResults({{"osn", {{"old", age}}}});
+    struct Case {
+        QString age;
+        bool drawn;
+        QString text;
+    };
+    const Case cases[] = {{"15", true, "Ребёнок"}, {"16", false, ""}};
+    for (const Case& c : cases) {
+        w.writeResults({{"osn", {{"old", c.age}}}});
         w.pages().lexmark();
-        EXPECT_EQ(w.output("lex2") != w.templ("lex2"), drawn) << age.toStdString();
+        EXPECT_EQ(w.output("lex2") != w.templ("lex2"), c.drawn) << c.age.toStdString();
+        EXPECT_EQ(textRows(w.drawn("lex2")), QStringList{"60,560 0/0 Arial 12 0 | " + c.text});
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/ZipArchive.h"
 
 #include <QFile>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 PageWorld::Application::Application() { TestApplication::ensure(); }
@@ -21,6 +22,7 @@ PageWorld::PageWorld(bool withDemo) : m_data(m_folder.path(), m_dialogs), m_page
     m_data.local().execute(QStringLiteral("delete from vitamin"));
     m_data.local().execute(QStringLiteral("delete from mineral"));
     writeLang({});
+    m_pages.setRecord(&m_record);
 }
 
 void PageWorld::addRow(const Row& r)
@@ -76,6 +78,17 @@ void PageWorld::addDiagnosis(int ngrup, const QString& group, double vall4, cons
               .arg(sql::number(vall4)));
 }
 
+const PageRecord::Page& PageWorld::drawn(const QString& name) const
+{
+    const QString output = name + QStringLiteral(".bmp");
+    for (auto page = m_record.pages.rbegin(); page != m_record.pages.rend(); ++page)
+        if (page->output == output)
+            return *page;
+    ADD_FAILURE() << "no page was saved as " << output.toStdString();
+    static const PageRecord::Page none;
+    return none;
+}
+
 QImage PageWorld::output(const QString& name) const
 {
     return QImage(m_folder.file(QStringLiteral("TD/") + name + QStringLiteral(".bmp")));
@@ -89,6 +102,39 @@ QImage PageWorld::templ(const QString& name) const
 bool PageWorld::produced(const QString& name) const
 {
     return QFile::exists(m_folder.file(QStringLiteral("TD/") + name + QStringLiteral(".bmp")));
+}
+
+QStringList textRows(const PageRecord::Page& page, const QString& part)
+{
+    QStringList rows;
+    for (const PageRecord::Text& t : page.texts)
+        if (t.text.contains(part))
+            rows << QStringLiteral("%1,%2 %3/%4 ").arg(t.x).arg(t.y).arg(t.width).arg(t.alignment) + t.face
+                    + QLatin1Char(' ') + QString::number(t.points)
+                    + (t.bold ? QStringLiteral("b ") : QStringLiteral(" ")) + QString::number(t.colour)
+                    + QStringLiteral(" | ") + t.text;
+    return rows;
+}
+
+QStringList textRows(const PageRecord::Page& page) { return textRows(page, QString()); }
+
+QStringList pastedRows(const PageRecord::Page& page)
+{
+    QStringList rows;
+    for (const PageRecord::Chart& chart : page.charts)
+        rows << QStringLiteral("%1 %2,%3").arg(chart.look.name).arg(chart.x).arg(chart.y);
+    for (const PageRecord::Picture& picture : page.pictures)
+        rows << QStringLiteral("%1 %2,%3").arg(picture.file).arg(picture.x).arg(picture.y);
+    return rows;
+}
+
+ChartLook pastedChart(const PageRecord::Page& page, const QString& name)
+{
+    for (auto chart = page.charts.rbegin(); chart != page.charts.rend(); ++chart)
+        if (chart->look.name == name)
+            return chart->look;
+    ADD_FAILURE() << name.toStdString() << " was not pasted on " << page.output.toStdString();
+    return ChartLook();
 }
 
 // Fontconfig keeps its caches for the life of the process; they are not leaks of ours.

@@ -7,12 +7,16 @@
 #include "common/Dialogs.h"
 #include "common/IniDocument.h"
 #include "station/data/DataModule.h"
+#include "station/pages/PageRecord.h"
 #include "station/pages/ResultPages.h"
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 // A program folder with the templates unpacked into img/tmp/, its local database, a fresh
 // central database for layouts and company tables, and the page generators on top.
@@ -52,6 +56,11 @@ public:
                       const QString& product = QStringLiteral("Продукт"), int grDn = 0, int grLife4 = 0);
     void local(const QString& sql) { m_data.local().execute(sql); }
 
+    // What the generators drew, page by page; every world records.
+    PageRecord& record() { return m_record; }
+    // The page drawn last into TD/<name>.bmp; fails the test and gives an empty page when none was.
+    const PageRecord::Page& drawn(const QString& name) const;
+
     QImage output(const QString& name) const;
     QImage templ(const QString& name) const;
     bool produced(const QString& name) const;
@@ -65,4 +74,18 @@ private:
     DataModule m_data;
     std::unique_ptr<CentralDatabase> m_central;
     ResultPages m_pages;
+    PageRecord m_record;
 };
+
+// QStrings as readable text in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+// The text blocks of a page as rows to compare, in drawing order:
+// "x,y width/alignment face size[b] colour | text", b for bold, the colour a Windows value.
+QStringList textRows(const PageRecord::Page& page);
+// The same for the blocks whose text contains the given part.
+QStringList textRows(const PageRecord::Page& page, const QString& part);
+// The charts and pictures pasted on a page, charts first, each in its drawing order: "name x,y".
+QStringList pastedRows(const PageRecord::Page& page);
+// The chart of that name as pasted last on the page; fails the test when it was not pasted.
+ChartLook pastedChart(const PageRecord::Page& page, const QString& name);

@@ -107,4 +107,38 @@ TEST(ProductPages, Life4ThresholdAndFixedGrowth)
     EXPECT_EQ(w.output("nazn1").height(), w.templ("life4").height() + 100);
 }
 
+TEST(ProductPages, GroupPagesListTheGroupsFromTheirThresholdOn)
+{
+    struct Case {
+        void (ResultPages::*generator)();
+        int sex;
+        QStringList rows;
+    };
+    // The largest weight 0.8: Dnona lists the groups of weights from 0.72 on, one 20-pixel
+    // step each, in the wording for the patient's sex; life4 those from 0.64 on, 25 pixels each.
+    const Case cases[] = {
+        {&ResultPages::Dnona, 1, {"60,200 900/0 Arial 12 0 | муж 1", "60,220 900/0 Arial 12 0 | муж 2"}},
+        {&ResultPages::Dnona, 0, {"60,200 900/0 Arial 12 0 | жен 1", "60,220 900/0 Arial 12 0 | жен 2"}},
+        {&ResultPages::life4,
+         1,
+         {"60,200 900/0 Arial 12 0 | все 1", "60,225 900/0 Arial 12 0 | все 2", "60,250 900/0 Arial 12 0 | все 3",
+          "60,275 900/0 Arial 12 0 | все 4"}},
+    };
+    PageWorld w;
+    w.addRow(Row{.nam = "life4", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 200, .with = 900});
+    const double weights[] = {0.8, 0.72, 0.7, 0.64, 0.63};
+    for (int g = 1; g <= 5; ++g) {
+        w.central().run(QStringLiteral("insert into base_di2 (gr_dn, name_m, name_w, name_22) values "
+                                       "(%1, 'муж %1', 'жен %1', 'все %1')")
+                            .arg(g));
+        w.addDiagnosis(1, "Группа", weights[g - 1], "д", "п", g, g);
+    }
+    w.data().maxVall4 = 0.8;
+    for (const Case& c : cases) {
+        w.data().sex = c.sex;
+        (w.pages().*c.generator)();
+        EXPECT_EQ(textRows(w.drawn("nazn1")), c.rows) << c.sex;
+    }
+}
+
 } // namespace

@@ -83,9 +83,15 @@ TEST(RankedPages, CentreRegionDrawsEntriesAndTheBirthdayEntry)
     w.central().run("insert into sp_tree_cr (id, name, st1, st2, st3, st4) values (4, 'Дерево', 'Текст', '', '', '')");
     w.writeResults({{"pozvon", {{"sv3", "40"}}}, {"osn", {{"dat_r", "15.03.1980"}}}});
     w.pages().cent_region();
-    // Entry 7: 20 x 1; entry 1: 20 x 1 (n after entry 7's one-line text), its text has 2 lines;
-    // the birthday entry grows by 20 x 2.
-    EXPECT_EQ(w.output("nazn1").height(), w.templ("centr").height() + 20 + 20 + 40);
+    // Entries in the table's order: entry 1 grows 20 x 1 and its text has 2 lines, so entry 7
+    // grows 20 x 2 and the birthday entry, after entry 7's one-line text, 20 x 1. The birthday
+    // entry stands at its row's own place; the company text below moves with the list.
+    EXPECT_EQ(w.output("nazn1").height(), w.templ("centr").height() + 20 + 40 + 20);
+    EXPECT_EQ(textRows(w.drawn("nazn1")),
+              (QStringList{"60,200 1000/0 Arial 12b 16711680 | Паразиты", "60,220 1000/0 Arial 12 0 | одна\nвторая",
+                           "60,260 1000/0 Arial 12b 16711680 | Шейный отдел", "60,280 1000/0 Arial 12 0 | строка",
+                           "60,1200 1000/0 Arial 12b 255 | Дерево", "60,1220 1000/0 Arial 12 0 | Текст",
+                           "60,300 500/0 Arial 12 0 | Центр"}));
     QFile trace("errorc.txt");
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
     EXPECT_EQ(trace.readAll(), "select * from sv_tree where per='0315'");
@@ -105,6 +111,26 @@ TEST(RankedPages, DeltaTradeWithoutIdsDrawsNoEntries)
     w.pages().delt_treyd();
     EXPECT_EQ(w.output("nazn1").size(), w.templ("delt_treyd").size()) << "this page never grows";
     EXPECT_NE(w.output("nazn1"), empty);
+}
+
+TEST(RankedPages, DeltaTradeDrawsOnlyTextsLongerThanOneByte)
+{
+    PageWorld w;
+    w.addRow(Row{.nam = "delt", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 170, .with = 1000, .esize = 11});
+    // Empty, NULL and one-byte texts are skipped without moving down; a one-letter Cyrillic text
+    // is two bytes long and drawn.
+    w.central().run("insert into sp_comp_dt (id, name, st1, st2, st3) values "
+                    "(1, 'Первая', 'Текст один', '', 'x'), (4, 'Четвёртая', NULL, 'б', 'ab')");
+    w.writeResults({{"Gr_bol", {{"v1", "0.9"}, {"v3", "0.9"}}}});
+    w.pages().delt_treyd();
+    const QStringList rows = {
+        "60,170 1000/0 Arial 11b 16711680 | Первая",
+        "60,190 1000/0 Arial 11 0 | Текст один",
+        "60,210 1000/0 Arial 11b 16711680 | Четвёртая",
+        "60,230 1000/0 Arial 11 0 | б",
+        "60,250 1000/0 Arial 11 0 | ab",
+    };
+    EXPECT_EQ(textRows(w.drawn("nazn1")), rows);
 }
 
 } // namespace

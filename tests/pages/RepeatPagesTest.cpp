@@ -61,6 +61,20 @@ TEST(RepeatPages, ComparisonPageWithChartsFromBothTests)
     w.writeResults({{"ra", {{"pz", "12.5"}}}, {"Gr_stres", {{"st1", "3"}, {"st2", "4"}}}});
     w.pages().sec_lex();
     EXPECT_EQ(w.output("slex").size(), w.templ("slex").size());
+    // Without readings both tests have the same minimum: the next key. The chart rows are text
+    // items too, of sections that do not exist.
+    const PageRecord::Page& page = w.drawn("slex");
+    EXPECT_EQ(textRows(page),
+              (QStringList{"100,200 0/0 Arial 12 0 | ", "300,200 0/0 Arial 12 0 | ", "500,200 0/0 Arial 12 0 | ",
+                           "100,500 400/0 Arial 12 0 | Без изменений", "100,160 0/0 Arial 12 0 | Прежний"}));
+    EXPECT_EQ(pastedRows(page), (QStringList{"Chart12 100,200", "Chart13 300,200", "Chart19 500,200"}));
+    EXPECT_EQ(pastedChart(page, "Chart12").texts.at(0).text, "30%") << "the earlier test";
+    EXPECT_EQ(pastedChart(page, "Chart13").texts.at(0).text, "12.5%") << "the current test";
+    const ChartLook stress = pastedChart(page, "Chart19");
+    ASSERT_EQ(stress.texts.size(), 5u);
+    EXPECT_EQ(stress.texts[0].text, "3");
+    EXPECT_EQ(stress.texts[1].text, "4");
+    EXPECT_EQ(stress.texts[4].text, "Стресс         Покой");
 }
 
 TEST(RepeatPages, SnaznachListsFromTheAverageInclusively)
@@ -80,9 +94,130 @@ TEST(RepeatPages, SnaznachListsFromTheAverageInclusively)
     w.pages().Snaznach(34);
     // 0.4 and 0.6 are at or above the average 0.4, plus the parasite line: 3 x 18.
     EXPECT_EQ(w.output("snazn").height(), w.templ("snazn").height() + 54);
+    // The chart rows are text items too, of sections that do not exist.
+    EXPECT_EQ(textRows(w.drawn("snazn")),
+              (QStringList{"60,160 0/0 Arial 12 0 | ", "620,160 0/0 Arial 12 0 | ",
+                           "60,400 300/0 Arial 12 0 | второй продукт с очень длинным названием, которое переносится",
+                           "60,418 300/0 Arial 12 0 | третий", "60,436 300/0 Arial 12 0 | Антипаразит",
+                           "60,474 0/0 Arial 12 0 | ", "60,434 0/0 Arial 12 0 | Дельта"}));
+    EXPECT_EQ(pastedRows(w.drawn("snazn")),
+              (QStringList{"Chart20 60,160", "Chart20 620,160", "pech.bmp 900,474", "lex2tab2.bmp 60,474"}));
     w.local("delete from temp_d");
     w.pages().Snaznach(34);
     EXPECT_EQ(w.output("snazn").height(), w.templ("snazn").height() + 18) << "an empty table lists nothing";
+}
+
+TEST(RepeatPages, SnaznachTextItemsByTheirFile)
+{
+    struct Case {
+        QString kat;
+        QString nval;
+        QString val;
+        QString text;
+    };
+    // Readings are the current test's whatever val says; other sections follow val, "1" the
+    // current test.
+    const Case cases[] = {
+        {"izm", "A1", "1", "A1-14"},      {"izm", "A1", "2", "A1-14"},    {"izm", "A1", "", "A1-14"},
+        {"osn", "fio", "1", "Текущий"},   {"osn", "fio", "2", "Прежний"}, {"osn", "fio", "", "Прежний"},
+        {"lang", "lex22", "2", "Сейчас"}, {"dan", "name", "2", "Дельта"},
+    };
+    PageWorld w;
+    w.central().run("insert into komp2_str (id_komp, lang, name) values (34, 'ru', 'Дельта')");
+    w.writeLang({{"lex22", "Сейчас"}});
+    w.writeResults({{"izm", {{"A1", "14"}}}, {"osn", {{"fio", "Текущий"}}}});
+    w.writeResults({{"izm", {{"A1", "9"}}}, {"osn", {{"fio", "Прежний"}}}}, "base/sdate.ini");
+    QStringList expected;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        w.addRow(Row{.nam = "snazn", .grup2 = i, .kat = c.kat, .nval = c.nval, .val = c.val, .ey = 300 + 30 * i});
+        expected << QStringLiteral("100,%1 0/0 Arial 12 0 | ").arg(300 + 30 * i) + c.text;
+    }
+    w.pages().Snaznach(34);
+    EXPECT_EQ(textRows(w.drawn("snazn")), expected);
+}
+
+TEST(RepeatPages, ComparisonPageChoosesItsTextsPointByPoint)
+{
+    struct Case {
+        QString point;
+        QStringList earlier;
+        QStringList current;
+        QString nval;
+        // The key shown without organ flags, then with org1, org2 and org3 of the current test.
+        QString keys[4];
+    };
+    const QStringList e = {"12", "14", "15", "16", "18"};
+    const QStringList lower = {"10", "14", "15", "16", "18"};
+    const QStringList high = {"50", "50", "50", "50", "50"};
+    const Case cases[] = {
+        {"A", e, lower, "slex12", {"slex12", "slex12", "slex12", "slex12"}},
+        {"E", e, {"13", "14", "15", "16", "18"}, "slex12", {"slex13", "slex13", "slex13", "slex13"}},
+        {"L", e, e, "slex7", {"slex8", "slex8", "slex8", "slex8"}},
+        {"D", high, high, "slex12", {"slex13", "slex13", "slex13", "slex13"}},
+        {"H", {"12.5", "14", "15", "16", "18"}, lower, "slex1", {"slex2", "slex2", "slex2", "slex2"}},
+        {"J", e, lower, "slex8", {"slex8", "slex66", "slex8", "slex8"}},
+        {"B", e, e, "slex24", {"slex25", "slex25", "slex67", "slex67"}},
+        {"F", {}, e, "slex3", {"slex4", "slex4", "slex4", "slex4"}},
+        {" K ",
+         {"20", "20", "20", "20", "20"},
+         {"14", "16", "16", "16", "16"},
+         "slex30",
+         {"slex30", "slex30", "slex30", "slex30"}},
+    };
+    struct Item {
+        QString kat;
+        QString nval;
+        QString val;
+        QString text;
+    };
+    // Texts of the earlier test where val is "1", of the current one otherwise.
+    const Item items[] = {{"osn", "fio", "1", "Прежний"},
+                          {"osn", "fio", "2", "Текущий"},
+                          {"osn", "fio", "", "Текущий"},
+                          {"lang", "lex21", "1", "Ранее"}};
+    const char* flags[] = {nullptr, "org1", "org2", "org3"};
+
+    PageWorld w;
+    std::map<QString, QString> lang = {{"lex21", "Ранее"}};
+    for (int k = 1; k <= 70; ++k)
+        lang["slex" + QString::number(k)] = "Текст slex" + QString::number(k);
+    w.writeLang(lang);
+    PageWorld::Values earlier = {{"osn", {{"sred", "15"}, {"fio", "Прежний"}}}};
+    PageWorld::Values current = {{"osn", {{"sred", "15"}, {"fio", "Текущий"}}}};
+    int y = 300;
+    for (const Case& c : cases) {
+        for (int r = 0; r < c.earlier.size(); ++r)
+            earlier["izm"][c.point.trimmed() + QString::number(r + 1)] = c.earlier[r];
+        for (int r = 0; r < c.current.size(); ++r)
+            current["izm"][c.point.trimmed() + QString::number(r + 1)] = c.current[r];
+        w.addRow(Row{.nam = "slex", .grup1 = 1, .nval = c.nval, .val = c.point, .ex = 60, .ey = y, .with = 1100});
+        y += 40;
+    }
+    for (const Item& item : items) {
+        w.addRow(Row{.nam = "slex", .kat = item.kat, .nval = item.nval, .val = item.val, .ey = y});
+        y += 40;
+    }
+    w.writeResults(earlier, "base/sdate.ini");
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(flags[run] ? flags[run] : "no organ flags");
+        PageWorld::Values flagged = current;
+        if (flags[run])
+            flagged["izm"][flags[run]] = "1";
+        w.writeResults(flagged);
+        w.pages().sec_lex();
+        QStringList expected;
+        y = 300;
+        for (const Case& c : cases) {
+            expected << QStringLiteral("60,%1 1100/0 Arial 12 0 | Текст ").arg(y) + c.keys[run];
+            y += 40;
+        }
+        for (const Item& item : items) {
+            expected << QStringLiteral("100,%1 0/0 Arial 12 0 | ").arg(y) + item.text;
+            y += 40;
+        }
+        EXPECT_EQ(textRows(w.drawn("slex")), expected);
+    }
 }
 
 } // namespace

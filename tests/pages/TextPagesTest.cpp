@@ -18,6 +18,8 @@ TEST(TextPages, OnlyTextItemsWithTextDraw)
     w.pages().pozvonok();
     EXPECT_EQ(w.output("poz1"), w.templ("poz1")) << "a grup1 3 row and missing keys draw nothing";
     EXPECT_NE(w.output("poz2"), w.templ("poz2"));
+    EXPECT_EQ(textRows(w.drawn("poz1")), (QStringList{"100,200 500/0 Arial 12 0 | ", "100,200 500/0 Arial 12 0 | "}));
+    EXPECT_EQ(textRows(w.drawn("poz2")), QStringList{"100,200 500/1 Arial 12 0 | Шейный отдел"});
     EXPECT_FALSE(w.produced("recom"));
 }
 

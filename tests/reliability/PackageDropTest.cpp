@@ -42,6 +42,7 @@ TEST(PackageDrop, ServerLostMidDownloadAppliesNothing)
                "s1=create table applied (v int)\n"},
               {"base/new.txt", "from the package"},
               {"img/bulk.bin", randomBytes(8'000'000)}});
+    signPackage(ftpRoot.filePath("diag/update/" + next + ".zip"));
 
     RecordingView view;
     view.onProgress = [&](int percent) {

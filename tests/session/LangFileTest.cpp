@@ -20,7 +20,7 @@ QStringList requiredKeys()
 {
     QStringList keys = family("P", 1, 9) + family("v", 1, 5) + family("U", 1, 100) + family("M", 1, 5)
         + family("MS", 1, 2) + family("CU", 1, 7) + family("D", 1, 48) + family("N", 1, 4) + family("up", 1, 9)
-        + family("slex", 1, 67) + family("PL", 1, 4) + family("FD", 1, 5);
+        + family("slex", 1, 67) + family("PL", 1, 4) + family("FD", 1, 5) + family("ups", 1, 3);
     keys << "U_N"
          << "D_N"
          << "upd_n"
@@ -32,7 +32,9 @@ QStringList requiredKeys()
          << "lex68"
          << "Image2"
          << "Image4"
-         << "Image5";
+         << "Image5"
+         << "probe_access"
+         << "probe_access_fix";
     for (int key : MainTexts::fKeys())
         keys << QStringLiteral("F%1").arg(key);
     return keys;

@@ -2,11 +2,13 @@
 
 #include "common/Cipher.h"
 #include "common/EmbeddedServer.h"
+#include "common/PackageSignature.h"
 #include "common/SqlText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <random>
 #include <stdexcept>
@@ -57,6 +59,21 @@ QString WebHost::address(const QString& path) const
 }
 
 void RecordingView::keepResponsive() { QCoreApplication::processEvents(); }
+
+QString demoUpdateSecretKey() { return QStringLiteral(ZENTOR_BUILD_DIR "/update-keys/demo.secret"); }
+
+void signPackage(const QString& path, const QString& secretKeyFile)
+{
+    QString error;
+    const QList<QByteArray> keys =
+        package_signature::readKeys(secretKeyFile, package_signature::kSecretKeySize, &error);
+    ASSERT_EQ(keys.size(), 1) << qPrintable(secretKeyFile) << " " << qPrintable(error);
+    QFile package(path);
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly)) << qPrintable(path);
+    QFile signature(path + QStringLiteral(".sig"));
+    ASSERT_TRUE(signature.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    signature.write(package_signature::sign(keys.first(), package.readAll()));
+}
 
 void writeZip(const QString& path, const std::map<QString, QByteArray>& entries)
 {
@@ -127,7 +144,7 @@ QByteArray languageFile(int statusCount)
     QByteArray text = "[ru]\nupd_n=" + QByteArray::number(statusCount) + "\n";
     for (int i = 1; i <= statusCount; ++i)
         text += "upd" + QByteArray::number(i) + "=t" + QByteArray::number(i) + "\n";
-    return text;
+    return text + "ups1=no signature\nups2=wrong signature\nups3=bad key file\n";
 }
 
 QByteArray randomBytes(int size)

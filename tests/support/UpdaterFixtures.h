@@ -80,6 +80,10 @@ public:
 
 // A ZIP archive with the given entries (name -> content), names taken as they stand.
 void writeZip(const QString& path, const std::map<QString, QByteArray>& entries);
+// The build's demo update key, whose public half the program folder trusts (base/update.pub).
+QString demoUpdateSecretKey();
+// Writes PATH.sig, the package's signature with the given secret key file.
+void signPackage(const QString& path, const QString& secretKeyFile = demoUpdateSecretKey());
 
 // A server-list row, enciphered as the station stores it.
 struct ServerEntry {

@@ -6,6 +6,7 @@
 
 #include "common/Dialogs.h"
 #include "common/IniDocument.h"
+#include "common/PackageSignature.h"
 #include "updater/UpdateChain.h"
 #include "updater/UpdaterTexts.h"
 
@@ -47,8 +48,10 @@ struct ChainBench {
     void publish(int version, const QByteArray& script, std::map<QString, QByteArray> files = {})
     {
         files["update.ini"] = script;
-        writeZip(ftpRoot.filePath("diag/update/" + QString::number(version) + ".zip"), files);
+        writeZip(package(version), files);
+        signPackage(package(version));
     }
+    QString package(int version) const { return ftpRoot.filePath("diag/update/" + QString::number(version) + ".zip"); }
     QString ver() const { return ini::readString(folder.file("base/tavrix.ini"), "Options", "ver", "none"); }
     QStringList applied()
     {
@@ -96,6 +99,88 @@ TEST(UpdateChain, InstallsConsecutivePackagesUntilOneIsMissing)
     db::Result ccub = bench.local->query("select nserv from ccub");
     ASSERT_TRUE(ccub.next());
     EXPECT_EQ(ccub.toInt("nserv"), 1);
+}
+
+// A package is applied only with a signature of a key the station trusts, checked before
+// anything is unpacked; a refusal ends the chain, so no later package is tried either.
+TEST(UpdateChain, PackagesWithoutAValidSignatureAreRefusedAndNothingIsApplied)
+{
+    QTemporaryDir keys;
+    const QString otherKey = keys.filePath("other.secret");
+    QString error;
+    ASSERT_TRUE(package_signature::writeKey(otherKey, package_signature::makeKeyPair().secretKey, "other vendor", true,
+                                            &error));
+    struct Case {
+        const char* name;
+        std::function<void(ChainBench&)> spoil;
+        QString shown;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"unsigned", [](ChainBench& b) { QFile::remove(b.package(20102) + ".sig"); }, "no signature",
+         "no signature 20102.zip.sig"},
+        {"signed by another key", [&](ChainBench& b) { signPackage(b.package(20102), otherKey); }, "wrong signature",
+         "does not verify"},
+        {"signature of another package",
+         [](ChainBench& b) {
+             QFile::remove(b.package(20102) + ".sig");
+             QFile::copy(b.package(20103) + ".sig", b.package(20102) + ".sig");
+         },
+         "wrong signature", "does not verify"},
+        {"signature cut short", [](ChainBench& b) { QFile::resize(b.package(20102) + ".sig", 40); }, "wrong signature",
+         "does not verify"},
+        {"damaged key file", [](ChainBench& b) { b.folder.write("base/update.pub", "not a key\n"); }, "bad key file",
+         "Line 1 of the key file"},
+    };
+    ChainBench bench;
+    const QByteArray trusted = bench.folder.read("base/update.pub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench.folder.write("base/update.pub", trusted);
+        QFile::remove(bench.folder.file("Jupdate.ini"));
+        bench.dialogs.clear();
+        bench.view.versions.clear();
+        bench.publish(20102, "[CreateDir]\nkol=1\ns1=img/new\n[CopyFile]\nkol=1\ns1=img/new/pic.txt\n",
+                      {{"img/new/pic.txt", "picture"}});
+        bench.publish(20103, recordVersion(20103));
+        c.spoil(bench);
+        UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+        EXPECT_EQ(chain.run(), UpdateChain::Outcome::StayOpen);
+        EXPECT_EQ(bench.ver(), "20101");
+        EXPECT_FALSE(QFile::exists(bench.folder.file("img/new/pic.txt")));
+        EXPECT_FALSE(QFile::exists(bench.folder.file("upd/update.ini"))) << "the package was unpacked";
+        EXPECT_EQ(bench.view.versions, QStringList({"20101"}));
+        EXPECT_EQ(bench.dialogs.texts(), QStringList({c.shown + "\r\n20102.zip"}));
+        const auto log = logEntries(bench.folder.path());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_TRUE(log.begin()->first.startsWith("Signature"));
+        EXPECT_TRUE(log.begin()->second.contains(QLatin1String(c.logged))) << qPrintable(log.begin()->second);
+    }
+}
+
+// A station without keys applies packages as it always did, and says once that they are not checked.
+TEST(UpdateChain, WithoutKeysPackagesAreAppliedAndTheLogSaysTheyAreNotVerified)
+{
+    ChainBench bench;
+    for (const QByteArray& keyFile : {QByteArray(), QByteArray("# no key yet\n")}) {
+        if (keyFile.isNull())
+            QFile::remove(bench.folder.file("base/update.pub"));
+        else
+            bench.folder.write("base/update.pub", keyFile);
+        QFile::remove(bench.folder.file("Jupdate.ini"));
+        const int version = bench.ver().toInt() + 1;
+        bench.publish(version, recordVersion(version));
+        QFile::remove(bench.package(version) + ".sig");
+        bench.publish(version + 1, recordVersion(version + 1));
+        UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+        EXPECT_EQ(chain.run(), UpdateChain::Outcome::StationStarted);
+        EXPECT_EQ(bench.ver(), QString::number(version + 1));
+        int notVerified = 0;
+        for (const auto& [key, text] : logEntries(bench.folder.path()))
+            notVerified += text.startsWith("Packages are not verified") ? 1 : 0;
+        EXPECT_EQ(notVerified, 1);
+    }
+    EXPECT_EQ(bench.applied(), QStringList({"20102", "20103", "20104", "20105"}));
 }
 
 TEST(UpdateChain, InstallModeStartsFromTheFirstPackage)
@@ -172,6 +257,7 @@ TEST(UpdateChain, BrokenPackageFailsThePass)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("this is no zip archive");
     broken.close();
+    signPackage(broken.fileName());
 
     UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
     EXPECT_EQ(chain.run(), UpdateChain::Outcome::StayOpen);

@@ -1,0 +1,283 @@
+#include "station/backup/StationBackup.h"
+
+#include "common/EmbeddedServer.h"
+#include "common/FileOps.h"
+#include "common/StationSettings.h"
+#include "common/ZipArchive.h"
+#include "station/data/DataModule.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace station_backup {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("zentor-backup-");
+const QString kSuffix = QStringLiteral(".zip");
+
+void step(const Progress& progress, const QString& text)
+{
+    if (progress)
+        progress(text);
+}
+
+QString fileChecksum(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BackupError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+BackupManifest readManifest(const QString& backupFile)
+{
+    QByteArray bytes;
+    QString error;
+    BackupManifest manifest;
+    if (!zip::readEntry(backupFile, QString::fromLatin1(BackupManifest::kEntryName), &bytes, &error)
+        || !BackupManifest::fromBytes(bytes, &manifest))
+        throw BackupError(QStringLiteral("%1 is no station backup or is damaged").arg(backupFile));
+    return manifest;
+}
+
+// Archive name and checksum -> the backup file of the folder that holds it.
+QHash<QString, QString> keptArchives(const QString& backupFolder)
+{
+    QHash<QString, QString> kept;
+    const QDir folder(backupFolder);
+    for (const QString& name : folder.entryList({kPrefix + QLatin1Char('*') + kSuffix}, QDir::Files)) {
+        try {
+            const BackupManifest manifest = readManifest(folder.filePath(name));
+            for (auto it = manifest.archives.cbegin(); it != manifest.archives.cend(); ++it)
+                if (it->holder == name)
+                    kept.insert(it.key() + QLatin1Char(' ') + it->checksum, name);
+        } catch (const BackupError&) {
+            // A damaged backup holds nothing a new one may rely on.
+        }
+    }
+    return kept;
+}
+
+int count(DataModule& data, const char* table)
+{
+    db::Result r = data.local().query(QStringLiteral("select count(*) as n from ") + QLatin1String(table));
+    return r.next() ? r.toInt(QStringLiteral("n")) : 0;
+}
+
+// Copies the database's files while the global read lock holds, so they are one consistent state.
+void copyTables(DataModule& data, const QString& staging)
+{
+    const QDir tables(data.path(QStringLiteral("data")));
+    data.local().execute(QStringLiteral("flush tables with read lock"));
+    try {
+        for (const QFileInfo& file : tables.entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (file.fileName() == QLatin1String(".lock"))
+                continue;
+            if (!QFile::copy(file.filePath(), QDir(staging).filePath(file.fileName())))
+                throw BackupError(QStringLiteral("Cannot copy %1 (is the disk full?)").arg(file.filePath()));
+        }
+    } catch (...) {
+        data.local().execute(QStringLiteral("unlock tables"));
+        throw;
+    }
+    data.local().execute(QStringLiteral("unlock tables"));
+}
+
+qint64 releaseNumber(const QString& release) { return release.trimmed().toLongLong(); }
+
+void copyProgramTree(const QString& from, const QString& to)
+{
+    static const QStringList kOwnData = {QStringLiteral("data"), QStringLiteral("arh"), QStringLiteral("TD"),
+                                         QStringLiteral("upd")};
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    const QDir source(from);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString relative = source.relativeFilePath(info.filePath());
+        if (kOwnData.contains(relative.section(QLatin1Char('/'), 0, 0)))
+            continue;
+        const QString target = QDir(to).filePath(relative);
+        const bool copied = info.isDir()
+            ? QDir().mkpath(target)
+            : QDir().mkpath(QFileInfo(target).path()) && QFile::copy(info.filePath(), target);
+        if (!copied)
+            throw BackupError(QStringLiteral("Cannot copy %1 to %2 (is the disk full?)").arg(info.filePath(), target));
+    }
+}
+
+void extractEntries(const QString& backupFile, const QString& folder)
+{
+    QString error;
+    if (!zip::extractAll(backupFile, folder, &error))
+        throw BackupError(error);
+    QFile::remove(QDir(folder).filePath(QString::fromLatin1(BackupManifest::kEntryName)));
+}
+
+// The restored station, complete, in a folder of its own.
+void buildRestored(const QString& folder, const QString& backupFile, const BackupManifest& manifest,
+                   const QString& building, const Progress& progress)
+{
+    step(progress, QStringLiteral("programs"));
+    copyProgramTree(folder, building);
+    for (const char* own : {"arh", "TD", "upd"})
+        QDir().mkpath(QDir(building).filePath(QLatin1String(own)));
+    step(progress, QStringLiteral("tables and archives"));
+    extractEntries(backupFile, building);
+    const QDir backups = QFileInfo(backupFile).dir();
+    for (auto it = manifest.archives.cbegin(); it != manifest.archives.cend(); ++it) {
+        if (it->holder == QFileInfo(backupFile).fileName())
+            continue;
+        QString error;
+        if (!zip::extractOne(backups.filePath(it->holder), QStringLiteral("arh/") + it.key(),
+                             QDir(building).filePath(QStringLiteral("arh")), &error))
+            throw BackupError(error);
+    }
+}
+
+} // namespace
+
+QString defaultFolder(const QString& programFolder)
+{
+    return QDir::cleanPath(programFolder) + QStringLiteral("-backups");
+}
+
+QString make(DataModule& data, const QString& backupFolder, const Progress& progress)
+{
+    if (!data.isLocalOpen())
+        data.openLocal();
+    if (!QDir().mkpath(backupFolder))
+        throw BackupError(QStringLiteral("Cannot create the backup folder %1").arg(backupFolder));
+    QTemporaryDir staging(QDir(backupFolder).filePath(QStringLiteral(".staging-XXXXXX")));
+    if (!staging.isValid())
+        throw BackupError(QStringLiteral("Cannot write into the backup folder %1").arg(backupFolder));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString stem = kPrefix + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + kSuffix;
+    for (int n = 2; QFileInfo::exists(QDir(backupFolder).filePath(name)); ++n)
+        name = stem + QLatin1Char('-') + QString::number(n) + kSuffix;
+    const StationSettings settings(data.session().folder());
+    BackupManifest manifest;
+    manifest.release = settings.release();
+    manifest.made = now;
+    manifest.operatorNumber = settings.operatorNumber();
+    manifest.patients = count(data, "pacient");
+    manifest.tests = count(data, "dan");
+
+    step(progress, QStringLiteral("tables"));
+    copyTables(data, staging.path());
+    QList<zip::NewEntry> entries;
+    for (const QFileInfo& file : QDir(staging.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QString entry = QStringLiteral("data/") + file.fileName();
+        entries << zip::NewEntry{entry, file.filePath(), {}, false};
+        manifest.entries.insert(entry, fileChecksum(file.filePath()));
+    }
+
+    const QHash<QString, QString> kept = keptArchives(backupFolder);
+    const QFileInfoList archives =
+        QDir(data.path(QStringLiteral("arh"))).entryInfoList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
+    int n = 0;
+    for (const QFileInfo& archive : archives) {
+        step(progress, QStringLiteral("archive %1 of %2").arg(++n).arg(archives.size()));
+        const QString checksum = fileChecksum(archive.filePath());
+        const QString holder = kept.value(archive.fileName() + QLatin1Char(' ') + checksum, name);
+        manifest.archives.insert(archive.fileName(), {checksum, holder});
+        if (holder != name)
+            continue;
+        const QString entry = QStringLiteral("arh/") + archive.fileName();
+        // Test archives are compressed already.
+        entries << zip::NewEntry{entry, archive.filePath(), {}, true};
+        manifest.entries.insert(entry, checksum);
+    }
+    entries << zip::NewEntry{QString::fromLatin1(BackupManifest::kEntryName), {}, manifest.toBytes(), false};
+
+    step(progress, QStringLiteral("writing"));
+    const QString path = QDir(backupFolder).filePath(name);
+    QString error;
+    if (!zip::createWithEntries(path, entries, &error)) {
+        QFile::remove(path);
+        throw BackupError(error);
+    }
+    return path;
+}
+
+BackupManifest verify(const QString& backupFile)
+{
+    const BackupManifest manifest = readManifest(backupFile);
+    QHash<QString, QString> sums;
+    QString error;
+    if (!zip::entryChecksums(backupFile, &sums, &error))
+        throw BackupError(QStringLiteral("%1 is damaged: %2").arg(backupFile, error));
+    sums.remove(QString::fromLatin1(BackupManifest::kEntryName));
+    if (sums.size() != manifest.entries.size())
+        throw BackupError(QStringLiteral("%1 is damaged: its entries do not match its manifest").arg(backupFile));
+    for (auto it = manifest.entries.cbegin(); it != manifest.entries.cend(); ++it)
+        if (sums.value(it.key()) != it.value())
+            throw BackupError(
+                QStringLiteral("%1 is damaged: %2 does not match its checksum").arg(backupFile, it.key()));
+
+    const QDir folder = QFileInfo(backupFile).dir();
+    QHash<QString, QHash<QString, QString>> earlier;
+    for (auto it = manifest.archives.cbegin(); it != manifest.archives.cend(); ++it) {
+        if (it->holder == QFileInfo(backupFile).fileName())
+            continue;
+        const QString holder = folder.filePath(it->holder);
+        if (!earlier.contains(it->holder)) {
+            QHash<QString, QString> held;
+            if (!QFileInfo::exists(holder) || !zip::entryChecksums(holder, &held, &error))
+                throw BackupError(QStringLiteral("%1 needs the earlier backup %2, which is missing or damaged")
+                                      .arg(backupFile, holder));
+            earlier.insert(it->holder, held);
+        }
+        if (earlier[it->holder].value(QStringLiteral("arh/") + it.key()) != it->checksum)
+            throw BackupError(
+                QStringLiteral("The earlier backup %1 does not hold %2 as it should").arg(holder, it.key()));
+    }
+    return manifest;
+}
+
+QString restore(const QString& programFolder, const QString& backupFile, const Progress& progress)
+{
+    const QString folder = QDir::cleanPath(QDir(programFolder).absolutePath());
+    if (db::EmbeddedServer::isStarted() || db::EmbeddedServer::isHeldElsewhere(folder))
+        throw BackupError(
+            QStringLiteral("The station, the updater or a tool is using %1. Close it and restore again.").arg(folder));
+    step(progress, QStringLiteral("checking"));
+    const BackupManifest manifest = verify(backupFile);
+    const QString installed = StationSettings(folder).release();
+    if (releaseNumber(manifest.release) > releaseNumber(installed))
+        throw BackupError(QStringLiteral("The backup was made by a newer station (release %1; this one is %2). "
+                                         "Update the station first.")
+                              .arg(manifest.release, installed));
+
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString building = folder + QStringLiteral(".restoring");
+    fileops::removeTree(building);
+    try {
+        buildRestored(folder, backupFile, manifest, building, progress);
+    } catch (...) {
+        fileops::removeTree(building);
+        throw;
+    }
+
+    step(progress, QStringLiteral("swapping"));
+    const QString kept = folder + QStringLiteral(".before-restore-") + stamp;
+    if (!QDir().rename(folder, kept))
+        throw BackupError(QStringLiteral("Cannot move %1 aside; nothing was changed").arg(folder));
+    if (!QDir().rename(building, folder)) {
+        QDir().rename(kept, folder);
+        throw BackupError(QStringLiteral("Cannot move the restored folder into place; nothing was changed"));
+    }
+    return kept;
+}
+
+} // namespace station_backup
