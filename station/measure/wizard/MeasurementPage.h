@@ -48,7 +48,6 @@ public:
     // Clears the last reading the walk filled and makes its cell the next one; false when there
     // is none or the value limit kept the row.
     bool repeatReading();
-    const ReadingWalk& walk() const { return m_walk; }
     // Whether "Далее" is the focus of its window, also while another window is active.
     bool nextHasFocus() const;
 

@@ -42,8 +42,6 @@ public:
     bool isOpen() const { return m_link.isOpen(); }
     ProbeLink& link() { return m_link; }
     ProbeReader& reader() { return m_reader; }
-    const ContactMonitor& monitor() const { return m_monitor; }
-    const ContactMonitor::Limits& limits() const { return m_limits; }
     PromptPlayer& player() { return m_player; }
     // The driver dialog TConfigUsb, made on first use and kept.
     ConfigUsbDialog& configUsb();
