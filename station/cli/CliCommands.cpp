@@ -23,7 +23,7 @@ const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
                       "  restore --from FILE\n"
                       "  make-update-key --secret FILE --public FILE\n"
                       "  sign-package --key SECRET_FILE PACKAGE.zip\n"
-                      "  probe --port DEV [--seconds N]\n";
+                      "  probe (--port DEV [--seconds N] | --log FILE)\n";
 
 // Errors of the command line tool land on standard error; boxes have nobody to answer them.
 class StreamDialogs : public Dialogs {

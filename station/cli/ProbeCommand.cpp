@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <optional>
 
@@ -24,6 +25,14 @@ const char* verdictName(ContactMonitor::Verdict verdict)
     case ContactMonitor::Verdict::Unstable: return "unstable";
     }
     return "good";
+}
+
+QString qualityText(const ContactMonitor::Quality& quality, const ContactMonitor::Limits& limits)
+{
+    return QStringLiteral("packets=%1 spread=%2% quality=%3")
+        .arg(quality.packets)
+        .arg(QString::number(quality.spread * 100, 'f', 1),
+             QLatin1String(verdictName(ContactMonitor::judge(quality, limits))));
 }
 
 // The readings of one listening session in the grid's order, with what each looked like.
@@ -60,9 +69,7 @@ private:
         m_grid[size_t(m_at->row)][size_t(m_at->column - 1)] = value;
         const double station = MeasurementTable::stationValue(value, MeasurementTable::measuredMean(m_grid));
         m_out << "point=" << points::codes()[m_at->column - 1] << " row=" << m_at->row + 1 << " raw=" << value
-              << " station=" << QString::number(station, 'f', 2) << " packets=" << quality.packets
-              << " spread=" << QString::number(quality.spread * 100, 'f', 1) << "%"
-              << " quality=" << verdictName(ContactMonitor::judge(quality, m_limits)) << "\n"
+              << " station=" << QString::number(station, 'f', 2) << " " << qualityText(quality, m_limits) << "\n"
               << Qt::flush;
     }
 
@@ -74,17 +81,23 @@ private:
     MeasurementTable::Grid m_grid{};
 };
 
-} // namespace
-
-int runProbeCommand(DataModule& data, const QStringList& args, QTextStream& out, QTextStream& err)
+int printRecording(const QString& path, const ContactMonitor::Limits& limits, QTextStream& out, QTextStream& err)
 {
-    const CommandArgs a(args, {QStringLiteral("port"), QStringLiteral("seconds")}, {});
-    const QString port = a.required(QStringLiteral("port"));
-    const int seconds = a.integer(QStringLiteral("seconds"), 60);
-    if (seconds < 1)
-        throw CommandArgs::UsageError(QStringLiteral("--seconds needs a whole number of at least 1"));
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly)) {
+        err << "zentor-cli: cannot read " << path << ": " << log.errorString() << "\n";
+        return 1;
+    }
+    QByteArray stream = log.readAll();
+    int n = 0;
+    for (const ContactMonitor::Contact& c : ContactMonitor::contactsIn(ProbeLink::cutPackets(stream)))
+        out << "contact=" << ++n << " raw=" << c.value << " " << qualityText(c.quality, limits) << "\n";
+    return 0;
+}
 
-    ProbeSession session(ContactMonitor::readLimits(data.path(QStringLiteral("base/tavrix.ini"))), out);
+int listen(const QString& port, int seconds, const ContactMonitor::Limits& limits, QTextStream& out, QTextStream& err)
+{
+    ProbeSession session(limits, out);
     QEventLoop loop;
     ProbeReader reader(session.hooks(loop, err));
     ProbeLink link;
@@ -109,4 +122,20 @@ int runProbeCommand(DataModule& data, const QStringList& args, QTextStream& out,
     loop.exec();
     link.close();
     return exitCode;
+}
+
+} // namespace
+
+int runProbeCommand(DataModule& data, const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const CommandArgs a(args, {QStringLiteral("port"), QStringLiteral("seconds"), QStringLiteral("log")}, {});
+    if (a.has(QStringLiteral("port")) == a.has(QStringLiteral("log")))
+        throw CommandArgs::UsageError(QStringLiteral("give either --port or --log"));
+    const ContactMonitor::Limits limits = ContactMonitor::readLimits(data.path(QStringLiteral("base/tavrix.ini")));
+    if (a.has(QStringLiteral("log")))
+        return printRecording(a.value(QStringLiteral("log")), limits, out, err);
+    const int seconds = a.integer(QStringLiteral("seconds"), 60);
+    if (seconds < 1)
+        throw CommandArgs::UsageError(QStringLiteral("--seconds needs a whole number of at least 1"));
+    return listen(a.value(QStringLiteral("port")), seconds, limits, out, err);
 }

@@ -25,6 +25,30 @@ ContactMonitor::Verdict ContactMonitor::judge(const Quality& quality, const Limi
     return Verdict::Good;
 }
 
+QList<ContactMonitor::Contact> ContactMonitor::contactsIn(const QStringList& packets)
+{
+    QList<Contact> contacts;
+    ContactMonitor monitor;
+    monitor.portOpened();
+    int last = 0;
+    auto close = [&] {
+        if (monitor.state() == State::Contact)
+            contacts << Contact{last, monitor.readingTaken()};
+    };
+    // A packet lasts about 83 ms at 9600 baud; the stand-in clock keeps the trace bounded.
+    qint64 at = 0;
+    for (const QString& packet : packets) {
+        const ProbeReader::Parsed parsed = ProbeReader::parse(packet);
+        if (parsed.kind == ProbeReader::Parse::NoContact)
+            close();
+        monitor.packet(parsed, at += 83);
+        if (parsed.kind == ProbeReader::Parse::Contact)
+            last = parsed.value;
+    }
+    close();
+    return contacts;
+}
+
 void ContactMonitor::portOpened()
 {
     m_state = State::NoData;

@@ -32,6 +32,15 @@ public:
     enum class Verdict { Good, Short, Unstable };
     static Verdict judge(const Quality& quality, const Limits& limits);
 
+    // One contact of a recorded stream: the value of its last packet and its quality.
+    struct Contact {
+        int value = 0;
+        Quality quality;
+    };
+    // The contacts of a recorded stream's packets (the raw log keeps no timing, so contacts are
+    // told apart by the packets without contact between them): the ground for the limits.
+    static QList<Contact> contactsIn(const QStringList& packets);
+
     // How long the trace reaches back.
     static constexpr qint64 kTraceMs = 10000;
 

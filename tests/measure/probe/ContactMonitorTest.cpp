@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -167,6 +168,27 @@ TEST(ContactMonitorLimits, ZeroSwitchesACheckOff)
     };
     for (const Case& c : cases)
         EXPECT_EQ(int(ContactMonitor::judge(shortAndUnstable, c.limits)), int(c.verdict)) << c.name;
+}
+
+// A recorded stream keeps no timing: its contacts are the runs of contact packets between packets
+// without contact, each with its last value and its spread, also a contact cut off by the end.
+TEST(ContactMonitorRecording, ContactsOfARecordedStream)
+{
+    QByteArray stream;
+    for (int v : {1, 600, 602, 598, 0, 1, 400, 600, 400, 600, 0, 700})
+        stream += probePacket(v);
+    stream += "Z70";
+    const QStringList packets = ProbeLink::cutPackets(stream);
+    EXPECT_EQ(packets.size(), 12);
+    EXPECT_EQ(stream, "Z70");
+    const QList<ContactMonitor::Contact> contacts = ContactMonitor::contactsIn(packets);
+    ASSERT_EQ(contacts.size(), 3);
+    const std::tuple<int, int, double> expected[] = {{598, 3, 0.0027}, {600, 4, 0.2}, {700, 1, 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(contacts[i].value, std::get<0>(expected[i])) << i;
+        EXPECT_EQ(contacts[i].quality.packets, std::get<1>(expected[i])) << i;
+        EXPECT_NEAR(contacts[i].quality.spread, std::get<2>(expected[i]), 0.0001) << i;
+    }
 }
 
 // The limits are settings of tavrix.ini; a missing key keeps its default.

@@ -79,6 +79,22 @@ TEST_F(ProbeCommand, OneLinePerReading)
         << out.join('|').toStdString() << err.toStdString();
 }
 
+// The probe's raw log, as the measurement page keeps it, read back contact by contact.
+TEST_F(ProbeCommand, ContactsOfARecordedLog)
+{
+    QByteArray log;
+    for (int v : {0, 600, 602, 598, 0, 400, 600, 400, 600, 0})
+        log += probePacket(v);
+    folder.write("base/probe.log", log);
+    start({"probe", "--log", folder.file("base/probe.log")});
+    finish();
+    EXPECT_EQ(tool.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(out,
+              (QStringList{"contact=1 raw=598 packets=3 spread=0.3% quality=good",
+                           "contact=2 raw=600 packets=4 spread=20.0% quality=unstable"}))
+        << out.join('|').toStdString();
+}
+
 TEST_F(ProbeCommand, RefusedArgumentsAndPorts)
 {
     struct Case {
@@ -89,6 +105,8 @@ TEST_F(ProbeCommand, RefusedArgumentsAndPorts)
     };
     const Case cases[] = {
         {"no port", {"probe"}, 2, "--port"},
+        {"a port and a log", {"probe", "--port", pty.stationEnd(), "--log", pty.folder() + "/log"}, 2, "--log"},
+        {"a log that is not there", {"probe", "--log", pty.folder() + "/none"}, 1, "cannot read"},
         {"no seconds", {"probe", "--port", pty.stationEnd(), "--seconds", "0"}, 2, "--seconds"},
         {"a port that is not there", {"probe", "--port", pty.folder() + "/none", "--seconds", "1"}, 1, "cannot open"},
     };
