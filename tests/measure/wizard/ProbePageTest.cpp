@@ -516,13 +516,21 @@ TEST_F(ProbePageTest, WithoutAMediaBackendPromptsAreSilentAndReadingsStored)
     EXPECT_TRUE(logged.first().contains(QStringLiteral("ffmpeg"))) << logged.first().toStdString();
 }
 
+// Without an adapter the live view says the port is closed, in a colour of its own; the lamp is
+// red as before.
+TEST_F(UnpluggedProbePageTest, LiveViewSaysThePortIsClosed)
+{
+    EXPECT_EQ(label("ProbeState"), "Порт щупа закрыт");
+    EXPECT_EQ(stateLamp(), QColor(128, 128, 128));
+    EXPECT_EQ(lamp(), kRed);
+}
+
 // No adapter at first: the driver button. A dialog closed without a port, when no adapter was
 // ever found or the one found before has gone, leaves the not-found display without a box: there
 // is no port to open. A probe found by the dialog's search is opened and the page is ready.
 TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
 {
     EXPECT_FALSE(probe().isOpen());
-    EXPECT_EQ(label("ProbeState"), "Порт щупа закрыт");
     EXPECT_TRUE(notFoundDisplay());
     EXPECT_EQ(lamp(), kRed);
     EXPECT_TRUE(probe().portSetting().isEmpty());
