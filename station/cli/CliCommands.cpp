@@ -3,6 +3,7 @@
 #include "common/DbError.h"
 #include "station/cli/BackupCommands.h"
 #include "station/cli/CommandArgs.h"
+#include "station/cli/ProbeCommand.h"
 #include "station/cli/RunCommand.h"
 #include "station/cli/ServersCommand.h"
 #include "station/cli/SigningCommands.h"
@@ -21,7 +22,8 @@ const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
                       "  backup [--to DIR]\n"
                       "  restore --from FILE\n"
                       "  make-update-key --secret FILE --public FILE\n"
-                      "  sign-package --key SECRET_FILE PACKAGE.zip\n";
+                      "  sign-package --key SECRET_FILE PACKAGE.zip\n"
+                      "  probe (--port DEV [--seconds N] | --log FILE)\n";
 
 // Errors of the command line tool land on standard error; boxes have nobody to answer them.
 class StreamDialogs : public Dialogs {
@@ -68,6 +70,8 @@ int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream&
             return runBackupCommand(data, args.mid(1), out, err);
         if (command == QLatin1String("run"))
             return runRunCommand(data, args.mid(1), out, err);
+        if (command == QLatin1String("probe"))
+            return runProbeCommand(data, args.mid(1), out, err);
         throw CommandArgs::UsageError(command.isEmpty() ? QStringLiteral("no command given")
                                                         : QStringLiteral("unknown command '%1'").arg(command));
     } catch (const CommandArgs::UsageError& e) {

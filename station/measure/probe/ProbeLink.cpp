@@ -49,11 +49,18 @@ void ProbeLink::readAvailable()
         m_log.flush();
     }
     m_pending += data;
-    while (m_pending.size() >= kPacketSize) {
-        const QByteArray slice = m_pending.left(kPacketSize);
-        m_pending.remove(0, kPacketSize);
-        emit packet(QString::fromLatin1(slice));
+    for (const QString& text : cutPackets(m_pending))
+        emit packet(text);
+}
+
+QStringList ProbeLink::cutPackets(QByteArray& pending)
+{
+    QStringList packets;
+    while (pending.size() >= kPacketSize) {
+        packets << QString::fromLatin1(pending.left(kPacketSize));
+        pending.remove(0, kPacketSize);
     }
+    return packets;
 }
 
 void ProbeLink::portError(QSerialPort::SerialPortError error)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QObject>
 #include <QSerialPort>
+#include <QStringList>
 
 // The probe's serial line: 9600 8N1, no flow control, DTR and RTS off, nothing ever written.
 // The received characters are cut into packets of exactly 80 characters, handed over on the
@@ -15,6 +16,8 @@ public:
     ~ProbeLink() override;
 
     static constexpr int kPacketSize = 80;
+    // Takes the complete packets from the front of the received characters.
+    static QStringList cutPackets(QByteArray& pending);
 
     // Opens the port; the raw stream is added to the end of logPath, when given.
     bool open(const QString& portName, const QString& logPath = QString());

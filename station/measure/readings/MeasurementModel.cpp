@@ -3,6 +3,8 @@
 #include "common/NumberText.h"
 #include "station/data/DataModule.h"
 
+#include <QColor>
+
 namespace {
 const QStringList kDesignTitles{QStringLiteral("id"), QStringLiteral("I"),   QStringLiteral("A"),  QStringLiteral("E"),
                                 QStringLiteral("L"),  QStringLiteral("D"),   QStringLiteral("H"),  QStringLiteral("J"),
@@ -75,7 +77,13 @@ double MeasurementModel::value(int row, int column) const
 
 QVariant MeasurementModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !m_open || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || !m_open)
+        return {};
+    if (role == Qt::ToolTipRole)
+        return note(index.row(), index.column());
+    if (role == Qt::BackgroundRole)
+        return note(index.row(), index.column()).isEmpty() ? QVariant() : QVariant(QColor(255, 204, 128));
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (index.column() == 0)
         return index.row() + 1;
@@ -127,6 +135,30 @@ bool MeasurementModel::setHeaderData(int section, Qt::Orientation orientation, c
     m_titles[section] = value.toString();
     emit headerDataChanged(orientation, section, section);
     return true;
+}
+
+void MeasurementModel::setNote(int row, int column, const QString& note)
+{
+    if (row < 0 || row >= MeasurementTable::kRows || column < 1 || column >= kColumns)
+        return;
+    m_notes[size_t(row)][size_t(column - 1)] = note;
+    emit dataChanged(index(row, column), index(row, column), {Qt::ToolTipRole, Qt::BackgroundRole});
+}
+
+void MeasurementModel::clearNotes()
+{
+    for (auto& row : m_notes)
+        row.fill(QString());
+    if (m_open)
+        emit dataChanged(index(0, 1), index(MeasurementTable::kRows - 1, kColumns - 1),
+                         {Qt::ToolTipRole, Qt::BackgroundRole});
+}
+
+QString MeasurementModel::note(int row, int column) const
+{
+    if (row < 0 || row >= MeasurementTable::kRows || column < 1 || column >= kColumns)
+        return {};
+    return m_notes[size_t(row)][size_t(column - 1)];
 }
 
 bool MeasurementModel::izmBeforePost()

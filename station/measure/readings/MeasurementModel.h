@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class DataModule;
@@ -45,6 +46,8 @@ public:
     bool post();
     // Sets a point (column 1 to 14) of the current row and posts it.
     bool setReading(int column, double value);
+    // The stored readings, without an open edit.
+    const MeasurementTable::Grid& stored() const { return m_grid; }
     // The value shown in a cell, the open edit included.
     double value(int row, int column) const;
 
@@ -55,6 +58,12 @@ public:
     // Completing the page: every row must pass the limit; then every 0 becomes 1 and the
     // cursor is on the first row. False when a row was refused (the cursor stays on it).
     bool completeZeros();
+
+    // A note on a reading (a doubtful contact): the cell is tinted and the note is its tool tip.
+    // Notes belong to the test on screen and are never stored.
+    void setNote(int row, int column, const QString& note);
+    void clearNotes();
+    QString note(int row, int column) const;
 
     // Writes happen inside the grid's own calls, which no handler surrounds: a database error
     // there is shown in the error box and counts as a refusal.
@@ -75,4 +84,5 @@ private:
     bool m_editing = false;
     MeasurementTable::Row m_edit{};
     QStringList m_titles;
+    std::array<std::array<QString, MeasurementTable::kPoints>, MeasurementTable::kRows> m_notes;
 };

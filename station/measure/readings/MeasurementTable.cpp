@@ -114,6 +114,21 @@ bool MeasurementTable::completePage(db::Connection& local, int usb, const QStrin
 
 QString MeasurementTable::meanText(double mean) { return numtext::fixed(mean, 8, 4); }
 
+double MeasurementTable::stationValue(double raw, double mean) { return 25 * ((raw + mean) / 2 + mean) / 2 / 1000; }
+
+double MeasurementTable::measuredMean(const Grid& grid)
+{
+    double sum = 0;
+    int n = 0;
+    for (const Row& row : grid)
+        for (double value : row)
+            if (value != 0) {
+                sum += value;
+                ++n;
+            }
+    return n > 0 ? sum / n : 0;
+}
+
 QString MeasurementTable::conversionStatement(double mean)
 {
     const QString m = meanText(mean);

@@ -52,6 +52,11 @@ public:
     // The statement for a mean, and the mean as it is written into it (8 wide, 4 decimals).
     static QString conversionStatement(double mean);
     static QString meanText(double mean);
+    // What the conversion makes of one raw reading in a test whose raw readings average `mean`.
+    static double stationValue(double raw, double mean);
+    // The mean of the readings measured so far (the non-zero ones), 0 when there is none: the
+    // mean a preview of the conversion uses while the test is still being measured.
+    static double measuredMean(const Grid& grid);
 
 private:
     void insertRow(int id, const QStringList& values);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
@@ -22,6 +23,23 @@ public:
         editor->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(-?\\d{1,9})?")), editor));
         return editor;
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = m_grid.cellText(index);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index != m_grid.nextCell())
+            return;
+        painter->save();
+        painter->setPen(QPen(QColor(230, 110, 0), 3));
+        painter->drawRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5));
+        painter->restore();
     }
 
 protected:
@@ -60,6 +78,7 @@ MeasurementGrid::MeasurementGrid(MeasurementModel& model, QWidget* parent) : QTa
     setTabKeyNavigation(true);
     setShowGrid(true);
     verticalHeader()->hide();
+    m_rowHeight = verticalHeader()->defaultSectionSize();
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(&model, &MeasurementModel::currentRowChanged, this, &MeasurementGrid::followDatasetRow);
@@ -72,6 +91,36 @@ void MeasurementGrid::selectColumn(int column)
     m_selecting = true;
     setCurrentIndex(m_model.index(m_model.currentRow(), column));
     m_selecting = false;
+}
+
+void MeasurementGrid::setNextCellShown(bool shown)
+{
+    m_nextCellShown = shown;
+    viewport()->update();
+}
+
+QModelIndex MeasurementGrid::nextCell() const
+{
+    const QModelIndex current = currentIndex();
+    return m_nextCellShown && current.column() >= 1 ? current : QModelIndex();
+}
+
+void MeasurementGrid::setStationValues(bool shown)
+{
+    m_stationValues = shown;
+    verticalHeader()->setDefaultSectionSize(shown ? std::max(m_rowHeight, 2 * fontMetrics().lineSpacing() + 6)
+                                                  : m_rowHeight);
+    viewport()->update();
+}
+
+QString MeasurementGrid::cellText(const QModelIndex& index) const
+{
+    const QString text = m_model.data(index).toString();
+    const double raw = m_model.value(index.row(), index.column());
+    if (!m_stationValues || index.column() < 1 || raw == 0)
+        return text;
+    const double station = MeasurementTable::stationValue(raw, MeasurementTable::measuredMean(m_model.stored()));
+    return text + QLatin1Char('\n') + QString::number(station, 'f', 1);
 }
 
 void MeasurementGrid::followDatasetRow(int row)

@@ -20,6 +20,17 @@ public:
     // Selects a column of the current row; the caller refreshes what depends on it.
     void selectColumn(int column);
 
+    // The cell the next reading goes to is framed while the walk has one.
+    void setNextCellShown(bool shown);
+    // The framed cell; invalid when none is.
+    QModelIndex nextCell() const;
+
+    // In USB mode a raw reading can be shown with what the conversion would make of it, against
+    // the mean of the readings measured so far, on a second line; the stored values do not change.
+    void setStationValues(bool shown);
+    // The text a cell shows.
+    QString cellText(const QModelIndex& index) const;
+
     // GLIzmKeyDown and GLizmColEnter.
     std::function<void(int key)> keyDown;
     std::function<void()> columnEntered;
@@ -37,4 +48,7 @@ private:
 
     MeasurementModel& m_model;
     bool m_selecting = false;
+    bool m_nextCellShown = true;
+    bool m_stationValues = false;
+    int m_rowHeight = 0;
 };

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "common/LanguageTexts.h"
+#include "station/measure/probe/ContactMonitor.h"
+#include "station/measure/readings/ReadingWalk.h"
+
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class DataModule;
 class MeasurementGrid;
@@ -10,12 +15,18 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class ProbeTraceView;
 class RoundIndicator;
 
 // TabSheet3 "Измерения": the grid GLIzm, the picture im_I and hint Label64 of the point to
 // measure, the hand buttons SpeedButton1/SpeedButton2, "Далее" (Button6), and the probe's
 // controls (Shape1, CheckBox4, Button3, Label68, Label69, Label70), hidden until the probe
-// link shows them.
+// link shows them. Above the picture the operator reads where the walk stands; the next cell is
+// framed in the grid, and the last reading can be repeated (RepeatReading, Ctrl+Z). With the
+// probe the page also shows what the probe does: its state in words beside a lamp of its own
+// (ProbeStateLamp, ProbeState), a trace of its recent values (ProbeTrace) and a note on a
+// doubtful contact (ReadingNote), and in USB mode the grid can show the station's values
+// beside the raw ones (StationValues).
 class MeasurementPage : public QWidget {
     Q_OBJECT
 
@@ -30,9 +41,13 @@ public:
 
     // Moves the dataset to its first row, focuses the grid on point I and refreshes the picture.
     void startAtFirstPoint();
-    // Down the column, then to the first row of the next point; after the last cell the focus
-    // goes to "Далее". False when the focus went on or the value limit kept the row.
+    // Down the column, then to the first row of the next point, or back to a repeated cell and
+    // then to where the walk had got to; after the last cell the focus goes to "Далее". False
+    // when the focus went on or the value limit kept the row.
     bool nextCell();
+    // Clears the last reading the walk filled and makes its cell the next one; false when there
+    // is none or the value limit kept the row.
+    bool repeatReading();
     // Whether "Далее" is the focus of its window, also while another window is active.
     bool nextHasFocus() const;
 
@@ -43,6 +58,15 @@ public:
     void setContact(bool contact);
     bool promptsOn() const;
 
+    // What the probe does, in words and colour.
+    void showProbeState(ContactMonitor::State state);
+    void showTrace(const QList<QPointF>& points, qint64 nowMs);
+    // The reading just stored in the current cell came from a contact of this quality: a short or
+    // unstable one is noted on its cell and announced.
+    void noteReading(const ContactMonitor::Quality& quality, const ContactMonitor::Limits& limits);
+    // A text of the operator's language from the language file.
+    QString text(const QString& key) const;
+
 public slots:
     // Picture and hint of the selected column and hand; false when the picture could not be read.
     bool GLizmColEnter();
@@ -51,6 +75,11 @@ public slots:
     void SpeedButton2Click() { GLizmColEnter(); }
 
 private:
+    const LanguageTexts& texts() const;
+    ReadingWalk::Cell currentCell() const;
+    bool goTo(const ReadingWalk::Cell& cell);
+    void updatePosition();
+
     DataModule& m_data;
     MeasurementModel& m_model;
     MeasurementGrid* m_grid;
@@ -62,4 +91,14 @@ private:
     RoundIndicator* m_shape;
     QCheckBox* m_prompts;
     QString m_pictureFile;
+    QLabel* m_position;
+    QPushButton* m_repeat;
+    RoundIndicator* m_stateLamp;
+    QLabel* m_state;
+    ProbeTraceView* m_trace;
+    QLabel* m_note;
+    QCheckBox* m_stationValues;
+    ReadingWalk m_walk;
+    mutable std::optional<LanguageTexts> m_texts;
+    mutable QString m_textsLang;
 };

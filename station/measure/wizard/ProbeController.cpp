@@ -17,6 +17,10 @@ ProbeController::ProbeController(DataModule& data, MeasurementPage& page, Measur
     : QObject(parent), m_data(data), m_page(page), m_izm(izm), m_reader(hooks())
 {
     connect(&m_link, &ProbeLink::packet, &m_reader, &ProbeReader::ComDataPacket1Packet);
+    connect(&m_link, &ProbeLink::packet, this, &ProbeController::watchPacket);
+    m_clock.start();
+    m_traceTimer.setInterval(250);
+    connect(&m_traceTimer, &QTimer::timeout, this, &ProbeController::showTrace);
     connect(&m_link, &ProbeLink::lost, this, &ProbeController::probeLost);
     connect(&m_player, &PromptPlayer::failed, this, [this](const QString& error) { m_data.dialogs().error(error); });
     connect(m_page.findChild<QPushButton*>(QStringLiteral("Button3")), &QPushButton::clicked, this,
@@ -28,7 +32,7 @@ ProbeReader::Hooks ProbeController::hooks()
     ProbeReader::Hooks h;
     h.finished = [this] { return m_page.nextHasFocus(); };
     h.pointSelected = [this] { return m_page.grid()->selectedColumn() >= 1; };
-    h.storeReading = [this](int value) { m_izm.setReading(m_page.grid()->selectedColumn(), value); };
+    h.storeReading = [this](int value) { storeReading(value); };
     h.advance = [this] { return advance(); };
     h.playPrompt = [this](const QString& prompt) { playPrompt(prompt); };
     h.promptsOn = [this] { return m_page.promptsOn(); };
@@ -44,6 +48,8 @@ QString ProbeController::logPath() const { return m_data.path(QStringLiteral("ba
 void ProbeController::enterMeasurement()
 {
     m_link.close();
+    m_limits = ContactMonitor::readLimits(m_data.path(QStringLiteral("base/tavrix.ini")));
+    portChanged(false);
     m_page.setContact(true);
     m_reader.reset();
     const QString found = serial_port_finder::find();
@@ -63,6 +69,36 @@ void ProbeController::close()
 {
     m_link.close();
     m_reader.timer().stop();
+    portChanged(false);
+}
+
+void ProbeController::portChanged(bool open)
+{
+    if (open) {
+        m_monitor.portOpened();
+        m_traceTimer.start();
+    } else {
+        m_monitor.portClosed();
+        m_traceTimer.stop();
+    }
+    m_page.showProbeState(m_monitor.state());
+    showTrace();
+}
+
+void ProbeController::showTrace() { m_page.showTrace(m_monitor.trace(), m_clock.elapsed()); }
+
+void ProbeController::watchPacket(const QString& packet)
+{
+    if (m_monitor.packet(ProbeReader::parse(packet), m_clock.elapsed()))
+        m_page.showProbeState(m_monitor.state());
+    showTrace();
+}
+
+void ProbeController::storeReading(int value)
+{
+    m_izm.setReading(m_page.grid()->selectedColumn(), value);
+    m_page.noteReading(m_monitor.readingTaken(), m_limits);
+    m_page.showProbeState(m_monitor.state());
 }
 
 ConfigUsbDialog& ProbeController::configUsb()
@@ -90,8 +126,10 @@ void ProbeController::Button3Click()
 // permissions keep the operator out: then what to do about it.
 bool ProbeController::openPort()
 {
-    if (m_link.open(m_portSetting, logPath()))
+    if (m_link.open(m_portSetting, logPath())) {
+        portChanged(true);
         return true;
+    }
     if (const auto refused = port_access::refused(m_portSetting))
         m_data.dialogs().warning(
             port_access::message(LanguageTexts::load(m_data.session().folder(), m_data.lang), *refused));
@@ -119,6 +157,7 @@ bool ProbeController::advance()
 // driver button back to find it again.
 void ProbeController::probeLost()
 {
+    portChanged(false);
     m_page.showProbePort(false);
     m_data.dialogs().warning(m_data.session().u(86) + QStringLiteral("\r\n") + m_data.session().u(70));
 }

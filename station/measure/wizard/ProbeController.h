@@ -1,11 +1,14 @@
 #pragma once
 
+#include "station/measure/probe/ContactMonitor.h"
 #include "station/measure/probe/ProbeLink.h"
 #include "station/measure/probe/ProbeReader.h"
 #include "station/measure/probe/PromptPlayer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class ConfigUsbDialog;
 class DataModule;
@@ -16,7 +19,9 @@ class MeasurementPage;
 // and after the driver dialog, closes it when the page is completed or the main window
 // closes, and binds the reader's readings, prompts and contact lamp to the page and its grid.
 // The raw stream of the current test is kept in base/probe.log; it starts afresh each time the
-// page is entered, so a port reopened after the driver dialog adds to it.
+// page is entered, so a port reopened after the driver dialog adds to it. Every packet also goes
+// to the contact monitor, whose state, trace and contact quality the page shows; the limits of
+// a doubtful contact are read from base/tavrix.ini each time the page is entered.
 class ProbeController : public QObject {
     Q_OBJECT
 
@@ -47,6 +52,10 @@ private:
     void playPrompt(const QString& prompt);
     bool advance();
     void probeLost();
+    void watchPacket(const QString& packet);
+    void storeReading(int value);
+    void portChanged(bool open);
+    void showTrace();
 
     DataModule& m_data;
     MeasurementPage& m_page;
@@ -54,6 +63,11 @@ private:
     QString m_portSetting;
     ProbeLink m_link;
     ProbeReader m_reader;
+    ContactMonitor m_monitor;
+    ContactMonitor::Limits m_limits;
+    QElapsedTimer m_clock;
+    // Moves the trace on while the stream rests.
+    QTimer m_traceTimer;
     PromptPlayer m_player;
     ConfigUsbDialog* m_configUsb = nullptr;
 };

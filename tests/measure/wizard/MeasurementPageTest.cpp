@@ -1,6 +1,7 @@
 #include "WizardFixture.h"
 #include "station/measure/wizard/MeasurementGrid.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -134,6 +135,71 @@ TEST_F(MeasurementPageTest, LimitRunsOnEveryScroll)
     typeAndEnter("12");
     EXPECT_EQ(izm().currentRow(), 2);
     EXPECT_EQ(storedValue(1, 11), 12);
+}
+
+// Typed readings walk as the probe's do: the position line and the framed cell follow Enter
+// across the change of point, and Ctrl+Z takes the last reading back into the walk.
+TEST_F(MeasurementPageTest, PositionAndRepeatWithTypedReadings)
+{
+    auto position = [this] { return find<QLabel>("ProbePosition")->text().toStdString(); };
+    EXPECT_FALSE(find<QCheckBox>("StationValues")->isVisible());
+    go(3, 1);
+    EXPECT_EQ(position(), "Точка I (левая рука), замер 4 из 5");
+    typeAndEnter("10");
+    typeAndEnter("11");
+    EXPECT_EQ(position(), "Точка A (левая рука), замер 1 из 5");
+    EXPECT_EQ(grid()->nextCell(), izm().index(0, 2));
+    typeAndEnter("12");
+
+    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(storedValue(0, 2), 0);
+    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(grid()->selectedColumn(), 2);
+    EXPECT_EQ(position(), "Точка A (левая рука), замер 1 из 5");
+    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(storedValue(4, 1), 0);
+    EXPECT_EQ(grid()->nextCell(), izm().index(4, 1));
+    typeAndEnter("21");
+    typeAndEnter("22");
+    EXPECT_EQ(grid()->nextCell(), izm().index(1, 2));
+    MeasurementTable::Grid expected{};
+    expected[3][0] = 10;
+    expected[4][0] = 21;
+    expected[0][1] = 22;
+    EXPECT_EQ(stored("izmer"), expected);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+
+    // After the last cell the walk has no next cell; a repeat brings it back.
+    go(4, 14);
+    typeAndEnter("5");
+    EXPECT_TRUE(wizard->measurementPage()->nextHasFocus());
+    EXPECT_FALSE(grid()->nextCell().isValid());
+    find<QPushButton>("RepeatReading")->click();
+    EXPECT_EQ(grid()->nextCell(), izm().index(4, 14));
+    EXPECT_EQ(storedValue(4, 14), 0);
+}
+
+// The station's values beside the raw ones are a view only: against the mean of the readings
+// measured so far, and the table keeps the raw numbers.
+TEST_F(UsbMeasurementPageTest, StationValuesBesideTheRawReadings)
+{
+    data.local().execute("update izmerusb set li=800, la=800, le=1200 where id=1");
+    izm().reopen();
+    auto* shown = find<QCheckBox>("StationValues");
+    EXPECT_TRUE(shown->isVisible());
+    struct Case {
+        int column;
+        const char* plain;
+        const char* withStation;
+    };
+    // Mean 933.33: 25 * (800 + 2800) / 4000 = 22.5, 25 * (1200 + 2800) / 4000 = 25.
+    const Case cases[] = {{1, "800", "800\n22.5"}, {3, "1200", "1200\n25.0"}, {4, "0", "0"}};
+    for (bool on : {false, true, false}) {
+        shown->setChecked(on);
+        for (const Case& c : cases)
+            EXPECT_EQ(grid()->cellText(izm().index(0, c.column)).toStdString(), on ? c.withStation : c.plain) << on;
+    }
+    EXPECT_EQ(storedValue(0, 3), 1200);
 }
 
 TEST_F(UsbMeasurementPageTest, AnyValueIsAccepted)

@@ -6,15 +6,21 @@
 #include "station/measure/probe/ui/ConfigUsbDialog.h"
 #include "station/measure/wizard/MeasurementGrid.h"
 #include "station/measure/wizard/ProbeController.h"
+#include "station/measure/wizard/ProbeTraceView.h"
 #include "station/measure/wizard/RoundIndicator.h"
+#include "station/session/InterfaceTexts.h"
+#include "station/shell/MainTextTargets.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <optional>
 #include <pwd.h>
 #include <stdexcept>
@@ -100,6 +106,21 @@ protected:
     MeasurementGrid* grid() { return wizard->measurementPage()->grid(); }
     ProbeController& probe() { return wizard->probe(); }
     QColor lamp() { return find<RoundIndicator>("Shape1")->colour(); }
+    QColor stateLamp() { return find<RoundIndicator>("ProbeStateLamp")->colour(); }
+    QString label(const char* name) { return find<QLabel>(name)->text(); }
+    // A contact of these packets, then the probe lifted.
+    void touch(const QList<QByteArray>& packets)
+    {
+        sendThenPause(packets);
+        sendThenPause({steady(0)});
+    }
+    MeasurementTable::Grid gridWith(std::initializer_list<std::pair<std::pair<int, int>, double>> cells)
+    {
+        MeasurementTable::Grid g{};
+        for (const auto& [at, value] : cells)
+            g[size_t(at.first)][size_t(at.second - 1)] = value;
+        return g;
+    }
     bool shown(const char* name) { return !find<QWidget>(name)->isHidden(); }
     bool foundDisplay()
     {
@@ -134,6 +155,176 @@ class LockedProbePageTest : public ProbePageTest {
 protected:
     LockedProbePageTest() : ProbePageTest(Adapter::Locked) {}
 };
+
+// The live view in words and colour for each state, while the lamp keeps its own meaning (green:
+// port open and probe free; red: contact or no port).
+TEST_F(ProbePageTest, LiveViewShowsWhatTheProbeDoes)
+{
+    const QColor orange(255, 165, 0), blue(0, 90, 220), grey(128, 128, 128);
+    EXPECT_EQ(label("ProbeState"), "Нет данных от щупа");
+    EXPECT_EQ(stateLamp(), orange);
+    EXPECT_EQ(lamp(), kGreen);
+    EXPECT_TRUE(find<ProbeTraceView>("ProbeTrace")->trace().isEmpty());
+
+    struct Step {
+        const char* name;
+        QByteArray packet;
+        bool pause;
+        const char* state;
+        QColor colour;
+        std::optional<QColor> shape1; // the lamp after the reading rule's tick
+    };
+    const Step steps[] = {
+        {"free", steady(1), false, "Щуп не касается", kGreen, std::nullopt},
+        {"touching", steady(500), false, "Контакт", kRed, std::nullopt},
+        {"reading stored", steady(500), true, "Замер принят", blue, kRed},
+        {"lifted", steady(0), true, "Щуп не касается", kGreen, kGreen},
+    };
+    for (const Step& s : steps) {
+        if (s.pause) {
+            sendThenPause({s.packet});
+        } else {
+            // Shown at once, well before the reading rule's tick.
+            send(s.packet);
+            for (int i = 0; i < 15 && label("ProbeState") != QString::fromUtf8(s.state); ++i)
+                QTest::qWait(10);
+        }
+        EXPECT_EQ(label("ProbeState").toStdString(), s.state) << s.name;
+        EXPECT_EQ(stateLamp(), s.colour) << s.name;
+        if (s.shape1) {
+            EXPECT_EQ(lamp(), *s.shape1) << s.name;
+        }
+    }
+    EXPECT_EQ(cell(0, 1), 500);
+    QList<double> trace;
+    for (const QPointF& p : find<ProbeTraceView>("ProbeTrace")->trace())
+        trace << p.y();
+    EXPECT_EQ(trace, (QList<double>{0, 500, 500, 0}));
+
+    pty.unplug();
+    for (int i = 0; i < 30 && probe().isOpen(); ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(label("ProbeState"), "Порт щупа закрыт");
+    EXPECT_EQ(stateLamp(), grey);
+}
+
+// Where the operator is, across the change to the next point: the line above the picture and
+// the framed cell follow each reading.
+TEST_F(ProbePageTest, PositionWalksAcrossAColumnChange)
+{
+    ASSERT_TRUE(izm().setCurrentRow(3));
+    EXPECT_EQ(label("ProbePosition"), "Точка I (левая рука), замер 4 из 5");
+    EXPECT_EQ(grid()->nextCell(), izm().index(3, 1));
+    touch({steady(300), steady(300)});
+    EXPECT_EQ(label("ProbePosition"), "Точка I (левая рука), замер 5 из 5");
+    EXPECT_EQ(grid()->nextCell(), izm().index(4, 1));
+    touch({steady(310), steady(310)});
+    EXPECT_EQ(label("ProbePosition"), "Точка A (левая рука), замер 1 из 5");
+    EXPECT_EQ(grid()->nextCell(), izm().index(0, 2));
+    find<QToolButton>("SpeedButton2")->click();
+    EXPECT_EQ(label("ProbePosition"), "Точка A (правая рука), замер 1 из 5");
+    EXPECT_EQ(stored("izmerusb"), gridWith({{{3, 1}, 300}, {{4, 1}, 310}}));
+}
+
+// "Повторить замер" clears the last reading and the next contact fills that cell; the walk then
+// goes on from where it was and no other cell changes. Twice in a row goes back two readings.
+TEST_F(ProbePageTest, RepeatedReadingLandsInItsCell)
+{
+    for (int v : {100, 200, 300})
+        touch({steady(v), steady(v)});
+    ASSERT_EQ(izm().currentRow(), 3);
+    find<QPushButton>("RepeatReading")->click();
+    EXPECT_EQ(stored("izmerusb"), gridWith({{{0, 1}, 100}, {{1, 1}, 200}}));
+    EXPECT_EQ(izm().currentRow(), 2);
+    EXPECT_EQ(grid()->nextCell(), izm().index(2, 1));
+    EXPECT_EQ(label("ProbePosition"), "Точка I (левая рука), замер 3 из 5");
+    touch({steady(333), steady(333)});
+    EXPECT_EQ(stored("izmerusb"), gridWith({{{0, 1}, 100}, {{1, 1}, 200}, {{2, 1}, 333}}));
+    EXPECT_EQ(izm().currentRow(), 3);
+
+    find<QPushButton>("RepeatReading")->click();
+    find<QPushButton>("RepeatReading")->click();
+    EXPECT_EQ(stored("izmerusb"), gridWith({{{0, 1}, 100}}));
+    EXPECT_EQ(izm().currentRow(), 1);
+    touch({steady(222), steady(222)});
+    EXPECT_EQ(izm().currentRow(), 2);
+    touch({steady(344), steady(344)});
+    EXPECT_EQ(izm().currentRow(), 3);
+    touch({steady(400), steady(400)});
+    EXPECT_EQ(stored("izmerusb"), gridWith({{{0, 1}, 100}, {{1, 1}, 222}, {{2, 1}, 344}, {{3, 1}, 400}}));
+    EXPECT_EQ(izm().currentRow(), 4);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+// A short or unstable contact is noted on its cell and announced under the grid; a steady one
+// is not, and a repeat takes the note away with the reading.
+TEST_F(ProbePageTest, DoubtfulContactIsMarked)
+{
+    struct Case {
+        const char* name;
+        QList<QByteArray> packets;
+        const char* note; // part of the note; empty: none
+    };
+    const Case cases[] = {
+        {"steady", {steady(600), steady(604), steady(598), steady(600)}, ""},
+        {"unstable", {steady(400), steady(600), steady(400), steady(600)}, "неустойчивый контакт (разброс 20.0 %)"},
+        {"short", {steady(600)}, "слишком короткий контакт (1 пак.)"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        touch(c.packets);
+        ASSERT_EQ(izm().currentRow(), row + 1) << c.name;
+        const QString note = izm().note(row, 1);
+        EXPECT_EQ(note.isEmpty(), !*c.note) << c.name << ": " << note.toStdString();
+        EXPECT_TRUE(note.contains(QString::fromUtf8(c.note))) << c.name << ": " << note.toStdString();
+        EXPECT_TRUE(note.startsWith(QStringLiteral("Замер %1 точки I").arg(row + 1)) || !*c.note) << c.name;
+        EXPECT_EQ(label("ReadingNote"), note) << c.name;
+        EXPECT_EQ(izm().data(izm().index(row, 1), Qt::BackgroundRole).isValid(), bool(*c.note)) << c.name;
+        ++row;
+    }
+    find<QPushButton>("RepeatReading")->click();
+    EXPECT_TRUE(izm().note(2, 1).isEmpty());
+    EXPECT_TRUE(label("ReadingNote").isEmpty());
+    EXPECT_FALSE(izm().note(1, 1).isEmpty());
+}
+
+// The page as the operator sees it in each language, after two steady readings and an unstable
+// one, the probe still resting on its point: every text comes from the language file. The
+// pictures are kept as /tmp/zentor-measurement-<lang>.png for review.
+TEST_F(ProbePageTest, PageInBothLanguages)
+{
+    for (const char* lang : {"ru", "en"}) {
+        data.lang = QLatin1String(lang);
+        const MainTexts texts = MainTexts::load(data.session().folder(), data.lang);
+        texts.storeMessages(data.session());
+        applyMainTexts(pageControl1, texts);
+        probe().enterMeasurement();
+        find<QCheckBox>("StationValues")->setChecked(true);
+        probe().reader().setQuietTime(probetiming::kTestQuietTime);
+        touch({steady(612), steady(615), steady(610)});
+        touch({steady(590), steady(596)});
+        sendThenPause({steady(420), steady(640), steady(450), steady(660)});
+        QStringList shown;
+        for (const QWidget* w : wizard->measurementPage()->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            if (const auto* l = qobject_cast<const QLabel*>(w))
+                shown << l->text();
+            else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+                shown << b->text();
+        }
+        const QString all = shown.join('|');
+        for (const QString& missing : {LanguageTexts::kMessageMissing, LanguageTexts::kCaptionMissing})
+            EXPECT_FALSE(all.contains(missing)) << lang << ": " << all.toStdString();
+        EXPECT_TRUE(all.contains(texts.u(80))) << lang;
+        EXPECT_EQ(izm().value(1, 1), 596) << lang;
+        EXPECT_FALSE(izm().note(2, 1).isEmpty()) << lang;
+        EXPECT_TRUE(all.contains(izm().note(2, 1))) << lang;
+        EXPECT_TRUE(wizard->measurementPage()->grab().save(QStringLiteral("/tmp/zentor-measurement-%1.png").arg(lang)));
+        sendThenPause({steady(0)});
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
 
 TEST_F(ProbePageTest, EnteringThePageOpensTheFoundPort)
 {
@@ -323,6 +514,15 @@ TEST_F(ProbePageTest, WithoutAMediaBackendPromptsAreSilentAndReadingsStored)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     ASSERT_EQ(logged.size(), 1) << logged.join('|').toStdString();
     EXPECT_TRUE(logged.first().contains(QStringLiteral("ffmpeg"))) << logged.first().toStdString();
+}
+
+// Without an adapter the live view says the port is closed, in a colour of its own; the lamp is
+// red as before.
+TEST_F(UnpluggedProbePageTest, LiveViewSaysThePortIsClosed)
+{
+    EXPECT_EQ(label("ProbeState"), "Порт щупа закрыт");
+    EXPECT_EQ(stateLamp(), QColor(128, 128, 128));
+    EXPECT_EQ(lamp(), kRed);
 }
 
 // No adapter at first: the driver button. A dialog closed without a port, when no adapter was
