@@ -34,7 +34,22 @@ QStringList requiredKeys()
          << "Image4"
          << "Image5"
          << "probe_access"
-         << "probe_access_fix";
+         << "probe_access_fix"
+         << "probe_state"
+         << "probe_state_closed"
+         << "probe_state_nodata"
+         << "probe_state_free"
+         << "probe_state_contact"
+         << "probe_state_taken"
+         << "probe_trace"
+         << "probe_position"
+         << "probe_position_both"
+         << "probe_hand_left"
+         << "probe_hand_right"
+         << "probe_repeat"
+         << "probe_station_values"
+         << "probe_short"
+         << "probe_unstable";
     for (int key : MainTexts::fKeys())
         keys << QStringLiteral("F%1").arg(key);
     return keys;
