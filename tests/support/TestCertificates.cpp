@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -9,7 +10,7 @@ const QStringList kEcKey = {QStringLiteral("-newkey"), QStringLiteral("ec"), QSt
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
 } // namespace
 
-TestCertificates::TestCertificates()
+TestCertificates::TestCertificates(const QString& serverName)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no folder for the test certificates");
@@ -22,13 +23,17 @@ TestCertificates::TestCertificates()
     const QString request = m_dir.filePath(QStringLiteral("server.csr"));
     openssl(QStringList{QStringLiteral("req")} + kEcKey
             + QStringList{QStringLiteral("-keyout"), keyFile(), QStringLiteral("-out"), request,
-                          QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
+                          QStringLiteral("-subj"), QStringLiteral("/CN=") + serverName});
     const QString extensions = m_dir.filePath(QStringLiteral("server.ext"));
     QFile ext(extensions);
     if (!ext.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the certificate extensions");
+    const bool isAddress =
+        std::all_of(serverName.begin(), serverName.end(), [](QChar c) { return c.isDigit() || c == QLatin1Char('.'); });
+    const QByteArray kind = isAddress ? "IP:" : "DNS:";
     ext.write("basicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\n"
-              "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1\n");
+              "extendedKeyUsage=serverAuth\nsubjectAltName="
+              + kind + serverName.toUtf8() + "\n");
     ext.close();
     openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request, QStringLiteral("-CA"),
              caFile(), QStringLiteral("-CAkey"), m_dir.filePath(QStringLiteral("ca.key")),

@@ -81,11 +81,13 @@ TEST(FtpDownload, TlsIsTakenWhenOfferedAndVerified)
 {
     const TestCertificates vendor;
     const TestCertificates stranger;
+    const TestCertificates otherHost("updates.example");
     PackageServer tlsServer(&vendor);
+    PackageServer misnamedServer(&otherHost);
     PackageServer plainServer;
     const QByteArray content = randomBytes(100'000);
-    tlsServer.put("20102.zip", content);
-    plainServer.put("20102.zip", content);
+    for (const PackageServer* server : {&tlsServer, &misnamedServer, &plainServer})
+        server->put("20102.zip", content);
     QTemporaryDir scratch;
     const QString noCertificate = scratch.filePath("empty.pem");
     QFile(noCertificate).open(QIODevice::WriteOnly);
