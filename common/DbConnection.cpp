@@ -2,9 +2,59 @@
 
 #include "common/EmbeddedServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <errmsg.h>
 #include <mysql.h>
 
+#include <optional>
+#include <vector>
+
 namespace db {
+
+namespace {
+
+// The client library ignores its CA options (mysql_ssl_set, MYSQL_OPT_SSL_CA) and verifies the
+// server against OpenSSL's default locations, which OpenSSL reads from SSL_CERT_FILE and
+// SSL_CERT_DIR each time a connection sets up TLS. So for one connect those name the CA file
+// alone (the file as directory holds no hashed certificates), and are put back afterwards.
+// Every central connection is made on the user-interface thread.
+class TrustOnly {
+public:
+    explicit TrustOnly(const QString& caFile)
+    {
+        for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR"}) {
+            m_saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                              : std::nullopt);
+            qputenv(name, QFile::encodeName(caFile));
+        }
+    }
+    ~TrustOnly()
+    {
+        const char* names[] = {"SSL_CERT_FILE", "SSL_CERT_DIR"};
+        for (size_t i = 0; i < m_saved.size(); ++i) {
+            if (m_saved[i])
+                qputenv(names[i], *m_saved[i]);
+            else
+                qunsetenv(names[i]);
+        }
+    }
+    TrustOnly(const TrustOnly&) = delete;
+    TrustOnly& operator=(const TrustOnly&) = delete;
+
+private:
+    std::vector<std::optional<QByteArray>> m_saved;
+};
+
+} // namespace
+
+QString centralCaFile(const QString& programFolder)
+{
+    const QString path = QDir(programFolder).filePath(QStringLiteral("base/central-ca.pem"));
+    return QFileInfo::exists(path) ? path : QString();
+}
 
 std::unique_ptr<Connection> Connection::local() { return std::unique_ptr<Connection>(new Connection(false)); }
 
@@ -40,16 +90,9 @@ void Connection::connect()
     unsigned timeout = 30;
     mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
 
-    MYSQL* ok = nullptr;
     if (m_remote) {
-        const QByteArray host = m_params.host.toUtf8(), user = m_params.user.toUtf8(),
-                         password = m_params.password.toUtf8(), database = m_params.database.toUtf8();
-        ok = mysql_real_connect(handle, host.constData(), user.constData(), password.constData(), database.constData(),
-                                unsigned(m_params.port), nullptr, CLIENT_MULTI_RESULTS);
-    } else {
-        ok = mysql_real_connect(handle, nullptr, nullptr, nullptr, "data", 0, nullptr, CLIENT_MULTI_RESULTS);
-    }
-    if (!ok) {
+        openRemote(handle);
+    } else if (!mysql_real_connect(handle, nullptr, nullptr, nullptr, "data", 0, nullptr, CLIENT_MULTI_RESULTS)) {
         const QString message = QString::fromUtf8(mysql_error(handle));
         const unsigned code = mysql_errno(handle);
         mysql_close(handle);
@@ -58,14 +101,48 @@ void Connection::connect()
     m_mysql = handle;
     try {
         setSessionModes();
+        if (m_remote)
+            m_cipher = readCipher();
     } catch (const Error&) {
         disconnect();
         throw;
     }
 }
 
+void Connection::openRemote(MYSQL* handle)
+{
+    // With no file names the library asks for TLS whenever the server offers it.
+    mysql_ssl_set(handle, nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::optional<TrustOnly> trust;
+    if (!m_serverCa.isEmpty()) {
+        // Also refuses a server that offers no TLS.
+        const my_bool verify = 1;
+        mysql_options(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+        trust.emplace(m_serverCa);
+    }
+    const QByteArray host = m_params.host.toUtf8(), user = m_params.user.toUtf8(),
+                     password = m_params.password.toUtf8(), database = m_params.database.toUtf8();
+    if (mysql_real_connect(handle, host.constData(), user.constData(), password.constData(), database.constData(),
+                           unsigned(m_params.port), nullptr, CLIENT_MULTI_RESULTS))
+        return;
+    QString message = QString::fromUtf8(mysql_error(handle));
+    const unsigned code = mysql_errno(handle);
+    mysql_close(handle);
+    if (code == CR_SSL_CONNECTION_ERROR && !m_serverCa.isEmpty())
+        message = QStringLiteral("The central server %1 is refused: no encrypted connection verified with %2 (%3)")
+                      .arg(m_params.host, m_serverCa, message);
+    throw Error(message, code);
+}
+
+QString Connection::readCipher()
+{
+    Result row = query(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"));
+    return row.next() ? row.text(QStringLiteral("Value")) : QString();
+}
+
 void Connection::disconnect()
 {
+    m_cipher.clear();
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;

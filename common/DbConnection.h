@@ -32,6 +32,12 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void setRemoteParams(const RemoteParams& params) { m_params = params; }
+    // A remote connection is encrypted whenever the server offers TLS. With a CA file the server
+    // must offer it and its certificate must be signed by a certificate of that file; empty: any
+    // server is taken, encrypted when it can be.
+    void setServerCa(const QString& caFile) { m_serverCa = caFile; }
+    // True while connected over TLS.
+    bool isEncrypted() const { return !m_cipher.isEmpty(); }
     const RemoteParams& remoteParams() const { return m_params; }
     bool isRemote() const { return m_remote; }
 
@@ -53,11 +59,19 @@ private:
     // doubled-quote literal rule of sql::text exact (no backslash escapes) in strict mode.
     void setSessionModes();
     void run(const QString& sql);
+    void openRemote(st_mysql* handle);
+    QString readCipher();
 
     bool m_remote;
     RemoteParams m_params;
+    QString m_serverCa;
+    QString m_cipher;
     st_mysql* m_mysql = nullptr;
     quint64 m_affected = 0;
 };
+
+// The CA file that the station's central connections trust: base/central-ca.pem of the
+// program folder when it exists, otherwise empty.
+QString centralCaFile(const QString& programFolder);
 
 } // namespace db

@@ -67,6 +67,12 @@ bool StationSettings::storeRelease(const QString& version) const
     return ini::writeString(m_path, kOptions, QStringLiteral("ver"), version);
 }
 
+bool StationSettings::ftpTlsRequired() const
+{
+    return ini::readString(m_path, kOptions, QStringLiteral("ftp_tls"), QString()).trimmed().toLower()
+        == QLatin1String("require");
+}
+
 QString StationSettings::operatorNumber() const
 {
     return ini::readString(m_path, kOptions, QStringLiteral("p_id"), QStringLiteral("0"));

@@ -29,6 +29,9 @@ public:
     QString release() const;
     bool storeRelease(const QString& version) const;
 
+    // `ftp_tls=require`: the updater refuses a package server that offers no TLS.
+    bool ftpTlsRequired() const;
+
     // The operator's number as the updater shows it; "0" when missing.
     QString operatorNumber() const;
     void storeOperator(int operatorId) const;

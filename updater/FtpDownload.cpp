@@ -1,8 +1,11 @@
 #include "updater/FtpDownload.h"
 
 #include "common/NumberText.h"
+#include "common/StationSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -105,6 +108,27 @@ int idleCallback(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return 0;
 }
 
+// libcurl's own account of the last failure, kept beside the handle that fills it.
+struct ErrorBuffer {
+    char text[CURL_ERROR_SIZE] = {};
+    QString detail(CURLcode code) const
+    {
+        return text[0] ? QString::fromUtf8(text) : QString::fromUtf8(curl_easy_strerror(code));
+    }
+};
+
+void setTlsOptions(CURL* curl, const FtpTls& tls, const QByteArray& caFile)
+{
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(tls.required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!tls.caFile.isEmpty()) {
+        // The folder's own CA file alone decides; the system's store must not widen it.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    }
+}
+
 void setCommonOptions(CURL* curl, const QByteArray& user, const QByteArray& password, const FtpProgress& progress)
 {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "tavrix");
@@ -126,15 +150,43 @@ QString hostUnavailable(const FtpRequest& r)
     return QStringLiteral("Host \"%1\" is not available").arg(hostOnly(r.host));
 }
 
+// The text of a link that TLS refused; empty for any other failure.
+QString tlsRefusal(CURLcode code, const FtpRequest& r, const ErrorBuffer& error)
+{
+    const QString host = hostOnly(r.host);
+    const QString trusted = r.tls.caFile.isEmpty() ? QStringLiteral("the system's certificate store") : r.tls.caFile;
+    switch (code) {
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("Host \"%1\" offers no encrypted connection (AUTH TLS), which ftp_tls=require "
+                              "in base/tavrix.ini demands")
+            .arg(host);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+        return QStringLiteral("The certificate of host \"%1\" is not trusted by %2: %3")
+            .arg(host, trusted, error.detail(code));
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("Cannot use the certificates of %1: %2").arg(trusted, error.detail(code));
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+        return QStringLiteral("No encrypted connection to host \"%1\": %2").arg(host, error.detail(code));
+    default: return QString();
+    }
+}
+
 // The folder's listing; the error text of the first two steps when it cannot be had.
-QString listFolder(CURL* curl, const FtpRequest& r, QByteArray* listing)
+QString listFolder(CURL* curl, const FtpRequest& r, const ErrorBuffer& error, QByteArray* listing)
 {
     const QByteArray url = folderUrl(r);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectListing);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, listing);
-    switch (curl_easy_perform(curl)) {
+    const CURLcode code = curl_easy_perform(curl);
+    const QString refusal = tlsRefusal(code, r, error);
+    if (!refusal.isEmpty())
+        return refusal;
+    switch (code) {
     case CURLE_OK: return QString();
     case CURLE_REMOTE_ACCESS_DENIED:
     case CURLE_REMOTE_FILE_NOT_FOUND: return QStringLiteral("Cannot set directory to %1.").arg(r.remoteFolder);
@@ -153,6 +205,16 @@ bool listed(const QByteArray& listing, const QString& name)
 }
 
 } // namespace
+
+FtpTls FtpTls::forFolder(const QString& programFolder)
+{
+    FtpTls tls;
+    tls.required = StationSettings(programFolder).ftpTlsRequired();
+    const QString caFile = QDir(programFolder).filePath(QStringLiteral("base/ftp-ca.pem"));
+    if (QFileInfo::exists(caFile))
+        tls.caFile = caFile;
+    return tls;
+}
 
 int progressPercent(qint64 received, qint64 size)
 {
@@ -177,10 +239,14 @@ QString ftpDownload(const FtpRequest& request, const FtpProgress& progress)
     CURL* curl = easy.get();
     const QByteArray user = request.user.toUtf8();
     const QByteArray password = request.password.toUtf8();
+    const QByteArray caFile = QFile::encodeName(request.tls.caFile);
+    ErrorBuffer error;
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error.text);
     setCommonOptions(curl, user, password, progress);
+    setTlsOptions(curl, request.tls, caFile);
 
     QByteArray listing;
-    const QString listError = listFolder(curl, request, &listing);
+    const QString listError = listFolder(curl, request, error, &listing);
     if (!listError.isEmpty())
         return listError;
     if (!listed(listing, request.remoteFile))
@@ -196,7 +262,7 @@ QString ftpDownload(const FtpRequest& request, const FtpProgress& progress)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBlock);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     const CURLcode result = curl_easy_perform(curl);
-    const QString reason = transfer.writeFailed ? file.errorString() : QString::fromUtf8(curl_easy_strerror(result));
+    const QString reason = transfer.writeFailed ? file.errorString() : error.detail(result);
     file.close();
     if (result == CURLE_OK && !transfer.writeFailed)
         return QString();

@@ -3,6 +3,19 @@
 #include <QString>
 #include <functional>
 
+// How the package server's link is protected: explicit TLS (AUTH TLS) whenever the server offers
+// it, with its certificate checked against the system's store or the program folder's own CA file.
+struct FtpTls {
+    // Refuse a server that does not offer TLS instead of going on in the clear.
+    bool required = false;
+    // Trust only the certificates of this file; empty: the system's store.
+    QString caFile;
+
+    // From the program folder: `ftp_tls=require` in [Options] of base/tavrix.ini and the CA
+    // file base/ftp-ca.pem when it exists.
+    static FtpTls forFolder(const QString& programFolder);
+};
+
 // One file from the package server (FtpDownload): passive FTP on libcurl, blocks of 4096 bytes.
 struct FtpRequest {
     QString host; // may carry its own port as "host:port"
@@ -12,6 +25,7 @@ struct FtpRequest {
     QString remoteFile;
     QString remoteFolder;
     int port = 21;
+    FtpTls tls;
 };
 
 struct FtpProgress {
@@ -22,7 +36,7 @@ struct FtpProgress {
 };
 
 // Returns the error text, empty on success: "Host "%s" is not available", "Cannot set directory
-// to %s.", "Cannot find file %s." or a broken-off transfer. A local file that cannot be created
+// to %s.", "Cannot find file %s.", a refused TLS link or a broken-off transfer. A local file that cannot be created
 // ends the download without a text, leaving no file.
 QString ftpDownload(const FtpRequest& request, const FtpProgress& progress);
 

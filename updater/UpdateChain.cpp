@@ -80,6 +80,7 @@ UpdateChain::Source UpdateChain::packageSource()
 {
     Source source;
     source.ftp.port = 21;
+    source.ftp.tls = FtpTls::forFolder(m_folder);
     if (!QFileInfo::exists(path(QStringLiteral("data/servlist.MYD")))) {
         source.ftp.host = update_defaults::kFtpHost;
         source.ftp.user = update_defaults::kFtpUser;

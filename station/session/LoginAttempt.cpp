@@ -59,6 +59,7 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
         return Outcome::SiteUnreachable;
     }
     status(2);
+    m_data.central().setServerCa(db::centralCaFile(m_data.session().folder()));
     m_data.connectCentral();
     status(3);
 

@@ -1,5 +1,6 @@
 #include "station/session/MainStartup.h"
 
+#include "common/LanguageTexts.h"
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
 #include "station/backup/StationBackup.h"
@@ -81,7 +82,12 @@ void MainStartup::composeTitle()
                                        StationSettings(m_data.session().folder()).version());
     m_data.reconnectCentral();
     requireCentral();
-    m_view.setCaption(mainWindowTitle(m_view.caption(), m_data.operatorRow().text(QStringLiteral("fio")), suffix));
+    const QString linkNote = m_data.central().isEncrypted()
+        ? LanguageTexts::load(m_data.session().folder(), m_data.lang)
+              .text(QStringLiteral("tls1"), LanguageTexts::kCaptionMissing)
+        : QString();
+    m_view.setCaption(
+        mainWindowTitle(m_view.caption(), m_data.operatorRow().text(QStringLiteral("fio")), suffix, linkNote));
 }
 
 QStringList MainStartup::companyItems(DataModule& data)

@@ -13,7 +13,9 @@ QString titleSuffix(const QString& host, int port, int operatorId, const QString
     return QStringLiteral("(%1-%2-%3:%4)").arg(id, reduced.left(3), version, QString::number(port));
 }
 
-QString mainWindowTitle(const QString& caption, const QString& operatorName, const QString& suffix)
+QString mainWindowTitle(const QString& caption, const QString& operatorName, const QString& suffix,
+                        const QString& linkNote)
 {
-    return caption + QLatin1Char('-') + operatorName + QStringLiteral("  ") + suffix;
+    const QString title = caption + QLatin1Char('-') + operatorName + QStringLiteral("  ") + suffix;
+    return linkNote.isEmpty() ? title : title + QStringLiteral("  [") + linkNote + QLatin1Char(']');
 }

@@ -28,11 +28,19 @@ db::RemoteParams configured()
 
 bool CentralDatabase::available() { return QFile::exists(configPath()); }
 
-CentralDatabase::CentralDatabase(bool withDemo)
+namespace {
+db::RemoteParams suiteServer()
 {
-    if (!available())
+    if (!CentralDatabase::available())
         throw std::runtime_error("the central test server is not running (ZENTOR_TEST_CENTRAL)");
-    m_params = configured();
+    return configured();
+}
+} // namespace
+
+CentralDatabase::CentralDatabase(bool withDemo) : CentralDatabase(suiteServer(), withDemo) {}
+
+CentralDatabase::CentralDatabase(const db::RemoteParams& admin, bool withDemo) : m_params(admin)
+{
     m_name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     m_admin = db::Connection::remote(m_params);
     m_admin->connect();

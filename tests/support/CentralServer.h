@@ -14,6 +14,8 @@ class CentralDatabase {
 public:
     // withDemo also loads the shipped demo content.
     explicit CentralDatabase(bool withDemo = false);
+    // The same on another server, made and dropped by the given administrator.
+    CentralDatabase(const db::RemoteParams& admin, bool withDemo);
     ~CentralDatabase();
 
     // Parameters for the station's central connection: the station account, on this database.

@@ -1,5 +1,7 @@
 #include "UpdaterFixtures.h"
 
+#include "TestCertificates.h"
+
 #include "common/Cipher.h"
 #include "common/EmbeddedServer.h"
 #include "common/PackageSignature.h"
@@ -39,10 +41,24 @@ FixtureProcess::~FixtureProcess()
     }
 }
 
-FtpServer::FtpServer(const QString& root)
-    : m_process(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/ftp_server.py"), QStringLiteral("--root"), root,
-                 QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword})
+namespace {
+QStringList ftpServerArguments(const QString& root, const TestCertificates* tls)
+{
+    QStringList arguments = {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/ftp_server.py"),
+                             QStringLiteral("--root"),
+                             root,
+                             QStringLiteral("--user"),
+                             FtpServer::kUser,
+                             QStringLiteral("--password"),
+                             FtpServer::kPassword};
+    if (tls)
+        arguments << QStringLiteral("--certfile") << tls->certFile() << QStringLiteral("--keyfile") << tls->keyFile();
+    return arguments;
+}
+} // namespace
+
+FtpServer::FtpServer(const QString& root, const TestCertificates* tls)
+    : m_process(QStringLiteral("/usr/bin/python3"), ftpServerArguments(root, tls))
 {
 }
 

@@ -26,12 +26,15 @@ private:
     int m_port = 0;
 };
 
-// The package server: pyftpdlib serving root to one account.
+class TestCertificates;
+
+// The package server: pyftpdlib serving root to one account; with certificates it offers
+// explicit TLS with the server certificate.
 class FtpServer {
 public:
     static inline const QString kUser = QStringLiteral("pkg");
     static inline const QString kPassword = QStringLiteral("secret'\\pw");
-    explicit FtpServer(const QString& root);
+    explicit FtpServer(const QString& root, const TestCertificates* tls = nullptr);
     QString host() const { return QStringLiteral("127.0.0.1:") + QString::number(m_process.port()); }
 
 private:

@@ -1,3 +1,4 @@
+#include "TestCertificates.h"
 #include "UpdaterFixtures.h"
 
 #include "updater/FtpDownload.h"
@@ -17,10 +18,10 @@ struct PackageServer {
     QTemporaryDir local;
     std::unique_ptr<FtpServer> server;
 
-    PackageServer()
+    explicit PackageServer(const TestCertificates* tls = nullptr)
     {
         QDir().mkpath(root.filePath("diag/update"));
-        server = std::make_unique<FtpServer>(root.path());
+        server = std::make_unique<FtpServer>(root.path(), tls);
     }
     void put(const QString& name, const QByteArray& content) const
     {
@@ -30,8 +31,14 @@ struct PackageServer {
     }
     FtpRequest request(const QString& file) const
     {
-        return FtpRequest{
-            server->host(), FtpServer::kUser, FtpServer::kPassword, local.filePath("up.zip"), file, "/diag/update", 21};
+        return FtpRequest{server->host(),
+                          FtpServer::kUser,
+                          FtpServer::kPassword,
+                          local.filePath("up.zip"),
+                          file,
+                          "/diag/update",
+                          21,
+                          {}};
     }
 };
 
@@ -66,6 +73,65 @@ TEST(FtpDownload, ErrorTextsNameTheFailingStep)
     QFile got(packages.local.filePath("up.zip"));
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
     EXPECT_EQ(got.readAll(), "package");
+}
+
+// TLS is used whenever the server offers it and then must verify; without it the download goes on
+// in the clear unless TLS is required.
+TEST(FtpDownload, TlsIsTakenWhenOfferedAndVerified)
+{
+    const TestCertificates vendor;
+    const TestCertificates stranger;
+    const TestCertificates otherHost("updates.example");
+    PackageServer tlsServer(&vendor);
+    PackageServer misnamedServer(&otherHost);
+    PackageServer plainServer;
+    const QByteArray content = randomBytes(100'000);
+    for (const PackageServer* server : {&tlsServer, &misnamedServer, &plainServer})
+        server->put("20102.zip", content);
+    QTemporaryDir scratch;
+    const QString noCertificate = scratch.filePath("empty.pem");
+    QFile(noCertificate).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* what;
+        const PackageServer* server;
+        FtpTls tls;
+        QString error; // the start of the error text; empty: downloaded
+    };
+    const std::vector<Case> cases = {
+        {"TLS, trusted authority", &tlsServer, {false, vendor.caFile()}, ""},
+        {"TLS required, trusted authority", &tlsServer, {true, vendor.caFile()}, ""},
+        {"TLS, another authority",
+         &tlsServer,
+         {false, stranger.caFile()},
+         "The certificate of host \"127.0.0.1\" is not trusted by " + stranger.caFile() + ": "},
+        {"TLS, not in the system's store",
+         &tlsServer,
+         {false, QString()},
+         "The certificate of host \"127.0.0.1\" is not trusted by the system's certificate store: "},
+        {"TLS, empty authority file", &tlsServer, {false, noCertificate}, "Cannot use the certificates of "},
+        {"no TLS, required",
+         &plainServer,
+         {true, vendor.caFile()},
+         "Host \"127.0.0.1\" offers no encrypted connection (AUTH TLS), which ftp_tls=require in base/tavrix.ini "
+         "demands"},
+        {"no TLS", &plainServer, {false, vendor.caFile()}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpRequest request = c.server->request("20102.zip");
+        request.tls = c.tls;
+        QFile::remove(request.localPath);
+        const QString error = ftpDownload(request, {});
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(error, "");
+            QFile got(request.localPath);
+            ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+            EXPECT_EQ(got.readAll(), content);
+        } else {
+            EXPECT_TRUE(error.startsWith(c.error)) << qPrintable(error);
+            EXPECT_FALSE(QFile::exists(request.localPath));
+        }
+    }
 }
 
 TEST(FtpDownload, ProgressLineDuringAMultiMegabyteDownload)

@@ -1,6 +1,7 @@
 #include "CentralServer.h"
 #include "HttpStatusServer.h"
 #include "RecordingDialogs.h"
+#include "TestCertificates.h"
 #include "TestFolder.h"
 #include "UpdaterFixtures.h"
 
@@ -30,17 +31,16 @@ struct ChainBench {
     RecordingView view;
     RecordingDialogs dialogs;
 
+    QString site;
+
     explicit ChainBench(bool siteUp = true)
     {
         TestApplication::ensure();
         local = openLocal(folder.path());
         central = std::make_unique<CentralDatabase>();
         QDir().mkpath(ftpRoot.filePath("diag/update"));
-        ftp = std::make_unique<FtpServer>(ftpRoot.path());
-        for (int id : {0, 1})
-            storeServer(*local,
-                        ServerEntry{id, central->params(), siteUp ? web.up() : web.down(), ftp->host(),
-                                    FtpServer::kUser, FtpServer::kPassword, "/diag/update"});
+        site = siteUp ? web.up() : web.down();
+        serve();
         installStandInStation(folder.path());
         folder.write("base/lang.ini", languageFile(14));
         texts = UpdaterTexts::load(folder.path(), "ru");
@@ -50,6 +50,16 @@ struct ChainBench {
         files["update.ini"] = script;
         writeZip(package(version), files);
         signPackage(package(version));
+    }
+    // A fresh package server, with TLS when given certificates, named in the server list.
+    void serve(const TestCertificates* tls = nullptr)
+    {
+        ftp.reset();
+        ftp = std::make_unique<FtpServer>(ftpRoot.path(), tls);
+        for (int id : {0, 1})
+            storeServer(*local,
+                        ServerEntry{id, central->params(), site, ftp->host(), FtpServer::kUser, FtpServer::kPassword,
+                                    "/diag/update"});
     }
     QString package(int version) const { return ftpRoot.filePath("diag/update/" + QString::number(version) + ".zip"); }
     QString ver() const { return ini::readString(folder.file("base/tavrix.ini"), "Options", "ver", "none"); }
@@ -181,6 +191,57 @@ TEST(UpdateChain, WithoutKeysPackagesAreAppliedAndTheLogSaysTheyAreNotVerified)
         EXPECT_EQ(notVerified, 1);
     }
     EXPECT_EQ(bench.applied(), QStringList({"20102", "20103", "20104", "20105"}));
+}
+
+// The package server's link is encrypted whenever the server offers TLS and trusted only with a
+// certificate of base/ftp-ca.pem; "require" refuses a server without TLS. A refused link is the
+// download error of the pass: logged, and the station is started.
+TEST(UpdateChain, PackageServerLinkIsEncryptedWhenOfferedAndRequiredOnlyBySetting)
+{
+    const TestCertificates vendor;
+    const TestCertificates stranger;
+    struct Case {
+        const char* name;
+        const TestCertificates* serverTls;
+        const TestCertificates* trusted;
+        bool require;
+        const char* refusal; // empty: the packages are applied
+    };
+    const Case cases[] = {
+        {"TLS with the folder's authority, required", &vendor, &vendor, true, ""},
+        {"TLS with the folder's authority", &vendor, &vendor, false, ""},
+        {"TLS with a certificate of another authority", &stranger, &vendor, false,
+         "The certificate of host \"127.0.0.1\" is not trusted by "},
+        {"no TLS, required", nullptr, nullptr, true, "Host \"127.0.0.1\" offers no encrypted connection (AUTH TLS)"},
+        {"no TLS, not required", nullptr, nullptr, false, ""},
+    };
+    ChainBench bench;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench.serve(c.serverTls);
+        QFile::remove(bench.folder.file("Jupdate.ini"));
+        QFile::remove(bench.folder.file("base/ftp-ca.pem"));
+        if (c.trusted) {
+            ASSERT_TRUE(QFile::copy(c.trusted->caFile(), bench.folder.file("base/ftp-ca.pem")));
+        }
+        ini::writeString(bench.folder.file("base/tavrix.ini"), "Options", "ftp_tls", c.require ? "require" : "try");
+        const int version = bench.ver().toInt() + 1;
+        bench.publish(version, recordVersion(version));
+
+        UpdateChain chain(bench.folder.path(), bench.texts, bench.view, bench.dialogs);
+        EXPECT_EQ(chain.run(), UpdateChain::Outcome::StationStarted);
+        const auto log = logEntries(bench.folder.path());
+        ASSERT_EQ(log.size(), 1u);
+        if (*c.refusal) {
+            EXPECT_EQ(bench.ver(), QString::number(version - 1));
+            EXPECT_TRUE(log.begin()->second.startsWith(QLatin1String(c.refusal))) << qPrintable(log.begin()->second);
+        } else {
+            EXPECT_EQ(bench.ver(), QString::number(version));
+            EXPECT_EQ(log.begin()->second, QStringLiteral("Cannot find file %1.zip.").arg(version + 1));
+        }
+    }
+    EXPECT_EQ(bench.applied(), QStringList({"20102", "20103", "20104"}));
+    EXPECT_TRUE(bench.dialogs.shown().empty());
 }
 
 TEST(UpdateChain, InstallModeStartsFromTheFirstPackage)
