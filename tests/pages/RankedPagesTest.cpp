@@ -92,7 +92,8 @@ TEST(RankedPages, CentreRegionDrawsEntriesAndTheBirthdayEntry)
                            "60,260 1000/0 Arial 12b 16711680 | Шейный отдел", "60,280 1000/0 Arial 12 0 | строка",
                            "60,1200 1000/0 Arial 12b 255 | Дерево", "60,1220 1000/0 Arial 12 0 | Текст",
                            "60,300 500/0 Arial 12 0 | Центр"}));
-    QFile trace("errorc.txt");
+    // The statement's trace goes to the program folder, whatever the current folder is.
+    QFile trace(w.folder().file("errorc.txt"));
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
     EXPECT_EQ(trace.readAll(), "select * from sv_tree where per='0315'");
 }
