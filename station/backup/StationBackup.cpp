@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 
 namespace station_backup {
 
@@ -138,10 +142,27 @@ void extractEntries(const QString& backupFile, const QString& folder)
     QFile::remove(QDir(folder).filePath(QString::fromLatin1(BackupManifest::kEntryName)));
 }
 
+// Marks a folder still being built by a restore; the old station after the swap has none.
+const QString kBuildingMark = QStringLiteral(".restore-building");
+
+// What a restore killed half-way left beside the folder: a restored folder still being built is
+// removed; the old station, already swapped out, is kept as the restore would have kept it.
+void settleInterruptedRestore(const QString& building, const QString& kept)
+{
+    if (!QFileInfo(building).isDir())
+        return;
+    if (QFileInfo::exists(QDir(building).filePath(kBuildingMark)))
+        fileops::removeTree(building);
+    else
+        QDir().rename(building, kept);
+}
+
 // The restored station, complete, in a folder of its own.
 void buildRestored(const QString& folder, const QString& backupFile, const BackupManifest& manifest,
                    const QString& building, const Progress& progress)
 {
+    if (!QDir().mkpath(building) || !fileops::writeAtomically(QDir(building).filePath(kBuildingMark), QByteArray()))
+        throw BackupError(QStringLiteral("Cannot create %1 (is the disk full?)").arg(building));
     step(progress, QStringLiteral("programs"));
     copyProgramTree(folder, building);
     for (const char* own : {"arh", "TD", "upd"})
@@ -352,7 +373,8 @@ QString restore(const QString& programFolder, const QString& backupFile, const P
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString building = folder + QStringLiteral(".restoring");
-    fileops::removeTree(building);
+    const QString kept = folder + QStringLiteral(".before-restore-") + stamp;
+    settleInterruptedRestore(building, kept);
     try {
         buildRestored(folder, backupFile, manifest, building, progress);
     } catch (...) {
@@ -361,13 +383,18 @@ QString restore(const QString& programFolder, const QString& backupFile, const P
     }
 
     step(progress, QStringLiteral("swapping"));
-    const QString kept = folder + QStringLiteral(".before-restore-") + stamp;
-    if (!QDir().rename(folder, kept))
-        throw BackupError(QStringLiteral("Cannot move %1 aside; nothing was changed").arg(folder));
-    if (!QDir().rename(building, folder)) {
-        QDir().rename(kept, folder);
-        throw BackupError(QStringLiteral("Cannot move the restored folder into place; nothing was changed"));
+    // One atomic exchange: at every moment the program folder's path holds a whole station, the
+    // old one or the restored one.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(building).constData(), AT_FDCWD, QFile::encodeName(folder).constData(),
+                    RENAME_EXCHANGE)
+        != 0) {
+        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        fileops::removeTree(building);
+        throw BackupError(QStringLiteral("Cannot swap the restored folder in (%1); nothing was changed").arg(reason));
     }
+    QFile::remove(QDir(folder).filePath(kBuildingMark));
+    if (!QDir().rename(building, kept))
+        throw BackupError(QStringLiteral("The station was restored; the old folder is still at %1").arg(building));
     return kept;
 }
 

@@ -200,6 +200,47 @@ TEST_F(Backups, KilledAtRandomMomentsLeavesOnlyWholeBackups)
               QStringList());
 }
 
+// A restore killed at any moment leaves a whole station at the folder's path, the old one or the
+// restored one, and the next restore settles what the killed one left beside it.
+TEST_F(Backups, RestoreKilledAtRandomMomentsLeavesAWholeStation)
+{
+    for (int n = 0; n < 3; ++n)
+        station.write(QStringLiteral("arh/big%1.zip").arg(n), QByteArray(4'000'000, char('a' + n)));
+    const QString made = backup();
+    const QDir beside = QFileInfo(station.path()).dir();
+    const QString stem = QFileInfo(station.path()).fileName();
+    auto removeKeptFolders = [&] {
+        for (const QString& name : beside.entryList({stem + ".before-restore-*"}, QDir::Dirs))
+            QDir(beside.filePath(name)).removeRecursively();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(tool({"restore", "--from", made}).exitCode, 0);
+    const qint64 duration = std::max<qint64>(clock.elapsed(), 50);
+    std::mt19937 random(20261214);
+    for (int kill = 0; kill < 20; ++kill) {
+        SCOPED_TRACE(kill);
+        station.write("arh/only-in-the-old.zip", "old");
+        QProcess process;
+        process.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"),
+                      {"--folder", station.path(), "restore", "--from", made});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(std::uniform_int_distribution<qint64>(0, duration * 6 / 5)(random));
+        process.kill();
+        process.waitForFinished();
+        // Old or restored, the station at the path is whole.
+        EXPECT_TRUE(QFileInfo(station.file("base/lang.ini")).isFile());
+        EXPECT_TRUE(QFileInfo(station.file("data/pacient.MYD")).isFile());
+        EXPECT_EQ(station.read("arh/big2.zip").size(), 4'000'000);
+        removeKeptFolders();
+    }
+    const ToolRun last = tool({"restore", "--from", made});
+    EXPECT_EQ(last.exitCode, 0) << qPrintable(last.err);
+    EXPECT_FALSE(QFileInfo::exists(station.path() + ".restoring"));
+    EXPECT_FALSE(QFileInfo::exists(station.file("arh/only-in-the-old.zip")));
+    removeKeptFolders();
+}
+
 // The station backs up on closing when the newest backup is older than the setting, and rotation
 // keeps the newest of each day, week and month it is asked to keep, with what those refer to.
 TEST(BackupRotation, KeepsTheNewestOfEachPeriodAndWhatTheyReferTo)
