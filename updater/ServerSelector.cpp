@@ -38,17 +38,18 @@ bool ServerRow::read(db::Connection& local, int id, ServerRow* row)
     return true;
 }
 
-ServerSelector::ServerSelector(db::Connection& local, const UpdaterTexts& texts, UpdaterView& view)
-    : m_local(local), m_texts(texts), m_view(view)
+ServerSelector::ServerSelector(db::Connection& local, const UpdaterTexts& texts, UpdaterView& view, QString serverCa)
+    : m_local(local), m_texts(texts), m_view(view), m_serverCa(std::move(serverCa))
 {
 }
 
-bool ServerSelector::works(const ServerRow& server)
+bool ServerSelector::works(const ServerRow& server, const QString& serverCa)
 {
     if (!checkSiteReachable(server.site))
         return false;
     try {
         auto central = db::Connection::remote(server.database);
+        central->setServerCa(serverCa);
         central->connect();
         central->query(QStringLiteral("select count(id) as kol from posred where activ=1"));
         return true;
@@ -63,7 +64,7 @@ int ServerSelector::select()
     // Server 0 is the answer both when it works and when it does not, so only server 1 is
     // probed: a dead server 0 would cost a time-out for nothing.
     db::Result list = m_local.query(QStringLiteral("select * from servlist where id=1"));
-    const bool works1 = list.next() && works(rowFrom(list));
+    const bool works1 = list.next() && works(rowFrom(list), m_serverCa);
     const int chosen = works1 ? 1 : 0;
     m_local.execute(QStringLiteral("update ccub set nserv=") + sql::number(qint64(chosen)));
     return chosen;

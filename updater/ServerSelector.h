@@ -24,14 +24,17 @@ struct ServerRow {
 // preferred; the choice is stored in ccub.nserv.
 class ServerSelector {
 public:
-    ServerSelector(db::Connection& local, const UpdaterTexts& texts, UpdaterView& view);
+    // serverCa: the program folder's CA file for the central server (db::centralCaFile), or none.
+    ServerSelector(db::Connection& local, const UpdaterTexts& texts, UpdaterView& view, QString serverCa = {});
     int select();
 
-    // True when the server's site answers and the server runs the operators' query.
-    static bool works(const ServerRow& server);
+    // True when the server's site answers and the server runs the operators' query; with a CA
+    // file, over a link verified with it.
+    static bool works(const ServerRow& server, const QString& serverCa = {});
 
 private:
     db::Connection& m_local;
     const UpdaterTexts& m_texts;
     UpdaterView& m_view;
+    QString m_serverCa;
 };

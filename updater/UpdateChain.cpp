@@ -89,7 +89,7 @@ UpdateChain::Source UpdateChain::packageSource()
         source.site = update_defaults::kSite;
         return source;
     }
-    const int server = ServerSelector(*m_local, m_texts, m_view).select();
+    const int server = ServerSelector(*m_local, m_texts, m_view, db::centralCaFile(m_folder)).select();
     ServerRow row;
     if (ServerRow::read(*m_local, server, &row)) {
         source.ftp.host = row.ftpHost;

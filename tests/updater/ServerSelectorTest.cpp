@@ -1,5 +1,7 @@
 #include "CentralServer.h"
+#include "TestCertificates.h"
 #include "TestFolder.h"
+#include "TlsCentralServer.h"
 #include "UpdaterFixtures.h"
 
 #include "updater/ServerSelector.h"
@@ -57,6 +59,35 @@ TEST(ServerSelection, PrefersServerOneAndStoresTheChoice)
         db::Result ccub = local->query("select nserv from ccub");
         ASSERT_TRUE(ccub.next());
         EXPECT_EQ(ccub.toInt("nserv"), c.chosen);
+    }
+}
+
+// With the folder's CA file, server 1 counts as working only over a link that CA vouches for: a
+// server with another certificate is passed over, as a server in the way of the real one would be.
+TEST(ServerSelection, ServerOneIsTakenOnlyWhenTheFoldersCaVouchesForIt)
+{
+    TestFolder folder;
+    auto local = openLocal(folder.path());
+    CentralDatabase plain;
+    const TestCertificates vendor;
+    const TestCertificates stranger;
+    TlsCentralServer tlsServer(vendor);
+    CentralDatabase onTls(tlsServer.admin(), false);
+    WebHost web;
+    folder.write("base/lang.ini", languageFile(14));
+    const UpdaterTexts texts = UpdaterTexts::load(folder.path(), "ru");
+    storeServer(*local, ServerEntry{0, plain.params(), web.up(), {}, {}, {}, {}});
+    storeServer(*local, ServerEntry{1, onTls.params(), web.up(), {}, {}, {}, {}});
+    struct Case {
+        const char* what;
+        QString ca;
+        int chosen;
+    };
+    for (const Case& c : {Case{"the vendor's CA", vendor.caFile(), 1}, Case{"another CA", stranger.caFile(), 0},
+                          Case{"no CA file", QString(), 1}}) {
+        SCOPED_TRACE(c.what);
+        RecordingView view;
+        EXPECT_EQ(ServerSelector(*local, texts, view, c.ca).select(), c.chosen);
     }
 }
 
