@@ -200,6 +200,29 @@ TEST_F(Backups, KilledAtRandomMomentsLeavesOnlyWholeBackups)
               QStringList());
 }
 
+// A disk that fills up during a backup: the tool says so and leaves nothing carrying a backup's
+// name; the next backup, with room again, clears what the failed one left. The full disk is a
+// limit on the size of the files the tool may write (SIGXFSZ ignored, so writes fail as they do
+// on a full disk).
+TEST_F(Backups, AFullDiskIsReportedAndLeavesNoBackupBehind)
+{
+    station.write("arh/big.zip", QByteArray(3'000'000, 'z'));
+    QProcess process;
+    process.start("sh",
+                  {"-c", "trap '' XFSZ; exec prlimit --fsize=1000000 \"$@\"", "sh", ZENTOR_STATION_DIR "/zentor-cli",
+                   "--folder", station.path(), "backup", "--to", backups.path()});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << qPrintable(err);
+    EXPECT_TRUE(err.contains("zentor-cli: ")) << qPrintable(err);
+    EXPECT_EQ(QDir(backups.path()).entryList({"zentor-backup-*.zip"}, QDir::Files), QStringList());
+
+    EXPECT_NO_THROW(station_backup::verify(backup()));
+    EXPECT_EQ(QDir(backups.path()).entryList({".staging-*", "*.zip.*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+}
+
 // A restore killed at any moment leaves a whole station at the folder's path, the old one or the
 // restored one, and the next restore settles what the killed one left beside it.
 TEST_F(Backups, RestoreKilledAtRandomMomentsLeavesAWholeStation)
