@@ -23,6 +23,7 @@
 #include "station/remote/ui/PictureLink.h"
 #include "station/remote/ui/ProfilePage.h"
 #include "station/session/InterfaceTexts.h"
+#include "station/shell/BackupOnDemand.h"
 #include "station/shell/GroupBar.h"
 #include "station/shell/Logo.h"
 #include "station/shell/MainTextTargets.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -138,12 +140,17 @@ QWidget* TForm1::buildHeader()
     m_helpMenu = new QMenu(this);
     m_helpMenu->setObjectName(QStringLiteral("menu_help"));
     const std::pair<const char*, void (TForm1::*)()> entries[] = {
-        {"N1", &TForm1::N1Click}, {"N2", &TForm1::N2Click}, {"N4", &TForm1::N4Click}};
+        {"N1", &TForm1::N1Click}, {"N2", &TForm1::N2Click}, {"N4", &TForm1::N4Click}, {"N5", &TForm1::N5Click}};
     for (const auto& [name, handler] : entries) {
         QAction* entry = m_helpMenu->addAction(QString());
         entry->setObjectName(QString::fromLatin1(name));
         connect(entry, &QAction::triggered, this, handler);
     }
+    // The language is settled at start-up, after the header is built.
+    auto* backup = m_helpMenu->findChild<QAction*>(QStringLiteral("N5"));
+    backup->setText(backup_on_demand::entryText(m_data));
+    connect(m_helpMenu, &QMenu::aboutToShow, this,
+            [this, backup] { backup->setText(backup_on_demand::entryText(m_data)); });
     auto* help = new QToolButton(panel);
     help->setObjectName(QStringLiteral("RzMenuButton1"));
     help->setText(QStringLiteral("Help"));
@@ -326,6 +333,32 @@ void TForm1::Label10Click() { links::open(links::Target::Mail); }
 void TForm1::N1Click() { links::open(links::Target::News); }
 void TForm1::N2Click() { links::open(links::Target::AddCompanies); }
 void TForm1::N4Click() { links::open(links::Target::Contacts); }
+
+// The window stays responsive while the backup is made; the entry waits until it is done.
+void TForm1::N5Click()
+{
+    auto* entry = m_helpMenu->findChild<QAction*>(QStringLiteral("N5"));
+    entry->setEnabled(false);
+    backup_on_demand::Outcome outcome;
+    {
+        QProgressDialog progress(this);
+        progress.setObjectName(QStringLiteral("BackupProgress"));
+        progress.setWindowTitle(entry->text());
+        progress.setAccessibleName(entry->text());
+        progress.setLabelText(entry->text());
+        progress.setCancelButton(nullptr);
+        progress.setRange(0, 0);
+        progress.setMinimumDuration(0);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.show();
+        outcome = backup_on_demand::make(m_data, [&](const QString& step) {
+            progress.setLabelText(entry->text() + QStringLiteral(": ") + step);
+            QCoreApplication::processEvents();
+        });
+    }
+    entry->setEnabled(true);
+    backup_on_demand::report(m_data, outcome);
+}
 
 // Enter moves on like Tab, except that it presses a push button; the header's links open on a click.
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

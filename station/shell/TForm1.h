@@ -49,6 +49,8 @@ public:
     void N1Click();
     void N2Click();
     void N4Click();
+    // Makes a backup on demand, with a progress window.
+    void N5Click();
 
     // The messages window Tmess1, created right after the main window.
     void setMessagesWindow(MessagesWindow* window) { m_messages = window; }

@@ -174,6 +174,41 @@ TEST_F(MainWindow, ClosingBacksUpOnceADayUnlessSwitchedOff)
               setting("Options", "ver"));
 }
 
+TEST_F(MainWindow, HelpMenuMakesABackupAndSaysWhere)
+{
+    const QString backups = folder.path() + "-backups";
+    auto form = openWindow();
+    QAction* entry = form->findChild<QAction*>("N5");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->text(), shippedText("ru", "bk1"));
+    entry->trigger();
+
+    const QStringList made = QDir(backups).entryList({"zentor-backup-*.zip"}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    const QString file = QDir(backups).filePath(made.first());
+    EXPECT_EQ(station_backup::verify(file).release, setting("Options", "ver"));
+    ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.shown().front().kind, "information");
+    EXPECT_TRUE(dialogs.shown().front().text.startsWith(shippedText("ru", "bk2")));
+    EXPECT_TRUE(dialogs.shown().front().text.contains(file));
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_FALSE(form->findChild<QWidget*>("BackupProgress"));
+}
+
+TEST_F(MainWindow, HelpMenuBackupIntoAnUnwritableFolderReportsTheError)
+{
+    const QString unwritable = folder.file("base/lang.ini") + "/x";
+    ini::writeString(folder.file("base/tavrix.ini"), "Backup", "folder", unwritable);
+    auto form = openWindow();
+    form->findChild<QAction*>("N5")->trigger();
+
+    ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.shown().front().kind, "error");
+    EXPECT_FALSE(dialogs.shown().front().text.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+    EXPECT_TRUE(QDir(folder.path() + "-backups").entryList({"zentor-backup-*"}, QDir::Files).isEmpty());
+}
+
 TEST_F(MainWindow, ClosingClosesTheProbesPort)
 {
     PtyPair pty;
