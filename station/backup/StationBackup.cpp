@@ -1,5 +1,6 @@
 #include "station/backup/StationBackup.h"
 
+#include "common/DbError.h"
 #include "common/EmbeddedServer.h"
 #include "common/FileOps.h"
 #include "common/IniDocument.h"
@@ -56,20 +57,16 @@ BackupManifest readManifest(const QString& backupFile)
     return manifest;
 }
 
-// Archive name and checksum -> the backup file of the folder that holds it.
+// Archive name and checksum -> the backup file of the folder that holds it. A damaged backup
+// holds nothing a new one may rely on.
 QHash<QString, QString> keptArchives(const QString& backupFolder)
 {
     QHash<QString, QString> kept;
-    const QDir folder(backupFolder);
-    for (const QString& name : folder.entryList({kPrefix + QLatin1Char('*') + kSuffix}, QDir::Files)) {
-        try {
-            const BackupManifest manifest = readManifest(folder.filePath(name));
-            for (auto it = manifest.archives.cbegin(); it != manifest.archives.cend(); ++it)
-                if (it->holder == name)
-                    kept.insert(it.key() + QLatin1Char(' ') + it->checksum, name);
-        } catch (const BackupError&) {
-            // A damaged backup holds nothing a new one may rely on.
-        }
+    for (const auto& [path, manifest] : backupsIn(backupFolder)) {
+        const QString name = QFileInfo(path).fileName();
+        for (auto it = manifest.archives.cbegin(); it != manifest.archives.cend(); ++it)
+            if (it->holder == name)
+                kept.insert(it.key() + QLatin1Char(' ') + it->checksum, name);
     }
     return kept;
 }
@@ -215,6 +212,19 @@ QList<QPair<QString, BackupManifest>> backupsIn(const QString& backupFolder)
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second.made > b.second.made; });
     return found;
+}
+
+Outcome backUp(DataModule& data, const Settings& settings, const Progress& progress)
+{
+    try {
+        Outcome outcome{make(data, settings.folder, progress), QString()};
+        rotate(settings);
+        return outcome;
+    } catch (const BackupError& e) {
+        return {QString(), e.message()};
+    } catch (const db::Error& e) {
+        return {QString(), e.message()};
+    }
 }
 
 bool isDue(const Settings& settings, const QDateTime& now)

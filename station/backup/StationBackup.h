@@ -53,6 +53,14 @@ bool isDue(const Settings& settings, const QDateTime& now);
 // Returns the deleted files.
 QStringList rotate(const Settings& settings);
 
+// A backup made and the folder rotated, as the station does on closing and on demand; errors come
+// back as text, so a window can close its progress display before it reports.
+struct Outcome {
+    QString file;  // the new backup, empty when none was made
+    QString error; // why none was made
+};
+Outcome backUp(DataModule& data, const Settings& settings, const Progress& progress = {});
+
 // Checks every checksum of the backup and of the earlier backups it refers to; the manifest.
 BackupManifest verify(const QString& backupFile);
 

@@ -31,8 +31,9 @@ const QList<int>& MainTexts::fKeys()
 
 MainTexts MainTexts::load(const QString& programFolder, const QString& lang)
 {
-    const LanguageTexts texts = LanguageTexts::load(programFolder, lang);
     MainTexts t;
+    t.m_file = LanguageTexts::load(programFolder, lang);
+    const LanguageTexts& texts = t.m_file;
     const int count = std::min(texts.number(QStringLiteral("U_N"), 100), 100);
     for (int i = 1; i <= count; ++i)
         t.m_u[size_t(i)] = texts.text(QStringLiteral("U%1").arg(i), LanguageTexts::kMessageMissing);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTexts.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -28,8 +30,11 @@ public:
     // Empty for a key that is not read.
     QString f(int key) const { return m_f.value(key); }
     void storeMessages(Session& session) const;
+    // A key the window reads by its control's name (picture links, menu entries).
+    QString text(const QString& key) const { return m_file.text(key, LanguageTexts::kCaptionMissing); }
 
 private:
+    LanguageTexts m_file;
     std::array<QString, 101> m_u;
     QHash<int, QString> m_f;
 };

@@ -131,14 +131,9 @@ void MainStartup::backUpIfDue()
     if (!m_data.isLocalOpen() || !station_backup::isDue(settings, QDateTime::currentDateTime()))
         return;
     // A failed backup is reported; the station still closes and keeps its data as it is.
-    try {
-        station_backup::make(m_data, settings.folder);
-        station_backup::rotate(settings);
-    } catch (const station_backup::BackupError& e) {
-        m_data.dialogs().error(e.message());
-    } catch (const db::Error& e) {
-        m_data.dialogs().error(e.message());
-    }
+    const station_backup::Outcome outcome = station_backup::backUp(m_data, settings);
+    if (outcome.file.isEmpty())
+        m_data.dialogs().error(outcome.error);
 }
 
 void MainStartup::close()

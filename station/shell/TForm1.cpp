@@ -1,6 +1,5 @@
 #include "station/shell/TForm1.h"
 
-#include "common/LanguageTexts.h"
 #include "common/QtTranslations.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
@@ -146,11 +145,6 @@ QWidget* TForm1::buildHeader()
         entry->setObjectName(QString::fromLatin1(name));
         connect(entry, &QAction::triggered, this, handler);
     }
-    // The language is settled at start-up, after the header is built.
-    auto* backup = m_helpMenu->findChild<QAction*>(QStringLiteral("N5"));
-    backup->setText(backup_on_demand::entryText(m_data));
-    connect(m_helpMenu, &QMenu::aboutToShow, this,
-            [this, backup] { backup->setText(backup_on_demand::entryText(m_data)); });
     auto* help = new QToolButton(panel);
     help->setObjectName(QStringLiteral("RzMenuButton1"));
     help->setText(QStringLiteral("Help"));
@@ -268,9 +262,9 @@ void TForm1::FormCreate()
     texts.storeMessages(m_data.session());
     applyMainTexts(*this, texts);
     // The picture links are named by the keys of their controls.
-    const LanguageTexts names = LanguageTexts::load(m_data.session().folder(), m_data.lang);
     for (PictureLink* link : std::as_const(m_pictureLinks))
-        link->setLinkName(names.text(link->objectName(), LanguageTexts::kCaptionMissing));
+        link->setLinkName(texts.text(link->objectName()));
+    m_helpMenu->findChild<QAction*>(QStringLiteral("N5"))->setText(texts.text(QStringLiteral("bk1")));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -339,7 +333,7 @@ void TForm1::N5Click()
 {
     auto* entry = m_helpMenu->findChild<QAction*>(QStringLiteral("N5"));
     entry->setEnabled(false);
-    backup_on_demand::Outcome outcome;
+    station_backup::Outcome outcome;
     {
         QProgressDialog progress(this);
         progress.setObjectName(QStringLiteral("BackupProgress"));
@@ -351,10 +345,11 @@ void TForm1::N5Click()
         progress.setMinimumDuration(0);
         progress.setWindowModality(Qt::WindowModal);
         progress.show();
-        outcome = backup_on_demand::make(m_data, [&](const QString& step) {
-            progress.setLabelText(entry->text() + QStringLiteral(": ") + step);
-            QCoreApplication::processEvents();
-        });
+        outcome = station_backup::backUp(m_data, station_backup::Settings::read(m_data.session().folder()),
+                                         [&](const QString& step) {
+                                             progress.setLabelText(entry->text() + QStringLiteral(": ") + step);
+                                             QCoreApplication::processEvents();
+                                         });
     }
     entry->setEnabled(true);
     backup_on_demand::report(m_data, outcome);
