@@ -20,7 +20,7 @@ const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
                       "      --readings FILE --organs G,U,O,P --company ID --kind 1|2\n"
                       "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n"
                       "  backup [--to DIR]\n"
-                      "  restore --from FILE\n"
+                      "  restore --from FILE [--wait SECONDS]\n"
                       "  make-update-key --secret FILE --public FILE\n"
                       "  sign-package --key SECRET_FILE PACKAGE.zip\n"
                       "  probe (--port DEV [--seconds N] | --log FILE)\n";
