@@ -9,6 +9,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+
 QColor PageImage::windowsColor(quint32 value)
 {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
@@ -20,6 +23,8 @@ void PageImage::load(const QString& file)
     if (!loaded.load(file))
         throw PageError(QStringLiteral("Cannot open the picture %1").arg(QDir::toNativeSeparators(file)));
     m_image = loaded.convertToFormat(QImage::Format_RGB32);
+    m_pixels.reset();
+    m_capacityRows = 0;
     if (m_record)
         m_record->pages.emplace_back().templ = QFileInfo(file).fileName();
 }
@@ -69,16 +74,34 @@ void PageImage::drawTextBlock(int x, int y, int width, int alignment, const QStr
         count = *lines;
 }
 
+// List pages grow a row at a time, tens of times per page. The pixels live in a buffer with room
+// to spare, grown by half at a time, so a growth usually only whitens the new rows instead of
+// copying the whole page.
 void PageImage::growPage(int pixels)
 {
     if (pixels <= 0 || m_image.isNull())
         return;
-    QImage grown(m_image.width(), m_image.height() + pixels, m_image.format());
-    grown.fill(Qt::white);
-    QPainter painter(&grown);
-    painter.drawImage(0, 0, m_image);
-    painter.end();
-    m_image = grown;
+    const int width = m_image.width();
+    const int height = m_image.height() + pixels;
+    const qsizetype rowBytes = m_image.bytesPerLine();
+    // Only an image that alone works on the buffer may grow in place: a copy handed out earlier
+    // would see later drawings, and drawing while a copy existed moved the image off the buffer.
+    const bool inPlace =
+        m_pixels && height <= m_capacityRows && m_image.isDetached() && m_image.constBits() == m_pixels.get();
+    if (!inPlace) {
+        const int capacity = std::max(height, m_image.height() + m_image.height() / 2);
+        std::shared_ptr<uchar[]> grown(new uchar[size_t(rowBytes) * size_t(capacity)]);
+        std::memcpy(grown.get(), m_image.constBits(), size_t(rowBytes) * size_t(m_image.height()));
+        m_pixels = std::move(grown);
+        m_capacityRows = capacity;
+    }
+    uchar* bits = m_pixels.get();
+    std::memset(bits + rowBytes * m_image.height(), 0xFF, size_t(rowBytes) * size_t(pixels));
+    // Every image on the buffer keeps it alive, also copies that outlive a move to a larger one.
+    m_image = QImage(
+        bits, width, height, rowBytes, QImage::Format_RGB32,
+        [](void* owner) { delete static_cast<std::shared_ptr<uchar[]>*>(owner); },
+        new std::shared_ptr<uchar[]>(m_pixels));
     if (m_record)
         m_record->current().growth.push_back(pixels);
 }

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The page bitmap a generator draws on: loaded from a template, drawn on with texts, pictures
@@ -19,7 +20,12 @@ public:
 
     void load(const QString& file);       // throws PageError
     void save(const QString& file) const; // throws PageError
-    void clear() { m_image = QImage(); }
+    void clear()
+    {
+        m_image = QImage();
+        m_pixels.reset();
+        m_capacityRows = 0;
+    }
     const QImage& image() const { return m_image; }
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
@@ -46,6 +52,9 @@ private:
     static QImage readPicture(const QString& file); // throws PageError
 
     QImage m_image;
+    // After the first growth m_image works on these pixels, which have room for m_capacityRows.
+    std::shared_ptr<uchar[]> m_pixels;
+    int m_capacityRows = 0;
     QString m_face = QStringLiteral("Arial");
     int m_points = 10;
     bool m_bold = false;

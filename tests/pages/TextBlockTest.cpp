@@ -143,6 +143,29 @@ TEST(PageImageOps, GrowingTwiceKeepsTheTemplateAndAddsWhiteRows)
     EXPECT_LT(black, 100);
 }
 
+// Growth reuses spare rows of the page's pixels; copies of the page taken between growths and
+// drawings keep what they showed, and the page keeps every drawing made on it.
+TEST(PageImageOps, CopiesTakenBetweenGrowthsAndDrawingsKeepTheirContent)
+{
+    PageImage page = blankPage(60, 40);
+    QList<QImage> copies;
+    QList<QImage> expected;
+    for (int step = 0; step < 12; ++step) {
+        if (step % 2 == 0) {
+            copies << page.image();
+            expected << page.image().copy();
+        }
+        page.growPage(step % 3 == 0 ? 40 : 5);
+        page.dottedRule(2 * step);
+    }
+    for (qsizetype i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(copies[i], expected[i]) << i;
+    int rules = 0;
+    for (int y = 0; y < page.height(); ++y)
+        rules += page.image().pixel(1, y) == qRgb(0, 0, 0);
+    EXPECT_EQ(rules, 12);
+}
+
 TEST(PageImageOps, WindowsColoursHaveRedInTheLowByte)
 {
     EXPECT_EQ(PageImage::windowsColor(255), QColor(255, 0, 0));
