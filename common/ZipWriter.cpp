@@ -10,7 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -20,6 +24,8 @@ namespace {
 
 struct Entry {
     QString path;
+    qint64 sourceSize = -1; // the file as it was compressed
+    QDateTime sourceModified;
     QByteArray name;
     QByteArray data; // raw deflate stream
     quint32 crc = 0;
@@ -46,19 +52,30 @@ void stamp(Entry& entry, const QDateTime& modified)
     entry.dosTime = quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
 }
 
+bool unchanged(const Entry& entry)
+{
+    const QFileInfo source(entry.path);
+    return entry.error.isEmpty() && source.size() == entry.sourceSize && source.lastModified() == entry.sourceModified;
+}
+
 void compress(Entry& entry)
 {
+    entry.error.clear();
     QFile file(entry.path);
     if (!file.open(QIODevice::ReadOnly)) {
         entry.error = QStringLiteral("Cannot read %1: %2").arg(entry.path, file.errorString());
         return;
     }
+    // Taken before the bytes are read: a change while they are read shows as another date.
+    const QFileInfo source(file);
+    entry.sourceSize = source.size();
+    entry.sourceModified = source.lastModified();
     const QByteArray input = file.readAll();
     if (quint64(input.size()) > kLimit) {
         entry.error = QStringLiteral("%1 is too large for an archive").arg(entry.path);
         return;
     }
-    stamp(entry, QFileInfo(file).lastModified());
+    stamp(entry, entry.sourceModified);
     entry.size = quint32(input.size());
     entry.crc = quint32(libdeflate_crc32(0, input.constData(), size_t(input.size())));
     const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
@@ -108,11 +125,10 @@ void writeHeader(QDataStream& out, const Entry& e, bool central, quint32 offset)
     out.writeRawData(e.name.constData(), int(e.name.size()));
 }
 
-} // namespace
-
-bool writeDeflated(const QString& archivePath, const QStringList& files, QString* error)
+// The entries of the files in their order, with bare names that must differ.
+bool entriesFor(const QStringList& files, std::vector<Entry>& entries, QString* error)
 {
-    std::vector<Entry> entries(size_t(files.size()));
+    entries.assign(size_t(files.size()), Entry());
     for (qsizetype i = 0; i < files.size(); ++i) {
         entries[size_t(i)].path = files[i];
         entries[size_t(i)].name = QFileInfo(files[i]).fileName().toUtf8();
@@ -123,13 +139,16 @@ bool writeDeflated(const QString& archivePath, const QStringList& files, QString
                 return false;
             }
     }
-    compressAll(entries);
+    return true;
+}
+
+bool writeEntries(const QString& archivePath, const std::vector<Entry>& entries, QString* error)
+{
     for (const Entry& e : entries)
         if (!e.error.isEmpty()) {
             *error = e.error;
             return false;
         }
-
     QSaveFile file(archivePath);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("Cannot write archive %1: %2").arg(archivePath, file.errorString());
@@ -154,6 +173,92 @@ bool writeDeflated(const QString& archivePath, const QStringList& files, QString
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeDeflated(const QString& archivePath, const QStringList& files, QString* error)
+{
+    return DeflateAhead().write(archivePath, files, error);
+}
+
+struct DeflateAhead::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<QString> queue;
+    std::map<QString, Entry> done;
+    bool closing = false;
+    std::thread worker;
+
+    void work()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return closing || !queue.empty(); });
+            if (closing)
+                return;
+            Entry entry;
+            entry.path = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            compress(entry);
+            lock.lock();
+            done[entry.path] = std::move(entry);
+        }
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        wake.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
+};
+
+DeflateAhead::DeflateAhead() : m_state(std::make_unique<State>())
+{
+    m_state->worker = std::thread([state = m_state.get()] { state->work(); });
+}
+
+DeflateAhead::~DeflateAhead() { m_state->stop(); }
+
+void DeflateAhead::add(const QString& file)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->queue.push_back(file);
+    }
+    m_state->wake.notify_all();
+}
+
+bool DeflateAhead::write(const QString& archivePath, const QStringList& files, QString* error)
+{
+    std::vector<Entry> entries;
+    if (!entriesFor(files, entries, error))
+        return false;
+    m_state->stop();
+    std::vector<Entry> missing;
+    std::vector<size_t> missingAt;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto ahead = m_state->done.find(entries[i].path);
+        if (ahead != m_state->done.end() && unchanged(ahead->second)) {
+            QByteArray name = std::move(entries[i].name);
+            entries[i] = std::move(ahead->second);
+            entries[i].name = std::move(name);
+        } else {
+            missing.push_back(std::move(entries[i]));
+            missingAt.push_back(i);
+        }
+    }
+    m_state->done.clear();
+    compressAll(missing);
+    for (size_t k = 0; k < missing.size(); ++k)
+        entries[missingAt[k]] = std::move(missing[k]);
+    return writeEntries(archivePath, entries, error);
 }
 
 } // namespace zip

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace zip {
 
@@ -10,5 +11,23 @@ namespace zip {
 // core, then written in the given order through a temporary file renamed into place. False with
 // the reason in *error; nothing is left behind.
 bool writeDeflated(const QString& archivePath, const QStringList& files, QString* error);
+
+// The same archive, with files compressed ahead, one at a time on a thread of its own, as soon as
+// they are complete: a run's pages are compressed while the next ones are drawn. A file that
+// changed after it was handed over is compressed again when the archive is written.
+class DeflateAhead {
+public:
+    DeflateAhead();
+    ~DeflateAhead();
+    DeflateAhead(const DeflateAhead&) = delete;
+    DeflateAhead& operator=(const DeflateAhead&) = delete;
+
+    void add(const QString& file);
+    bool write(const QString& archivePath, const QStringList& files, QString* error);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace zip

@@ -1,4 +1,5 @@
 #include "common/ZipArchive.h"
+#include "common/ZipWriter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,39 @@ TEST_F(ZipArchive, AnArchiveOfNoFilesIsStillWrittenAndReadable)
     const ProcessRun described = python(kDescribe, {archive});
     EXPECT_EQ(described.exitCode, 0) << described.output.constData();
     ASSERT_TRUE(zip::extractAll(archive, path("out"), &error)) << qPrintable(error);
+}
+
+// Pages handed over while a run draws the next ones: the archive holds every file as it is when
+// the archive is written, also one that changed after it was handed over, one never handed over
+// and one handed over twice, in the order asked for.
+TEST_F(ZipArchive, FilesCompressedAheadAreWrittenAsTheyAreAtTheEnd)
+{
+    const QByteArray first = randomBytes(300000) + QByteArray(400000, '\xff');
+    writeFile(path("TD/lex1.bmp"), first);
+    writeFile(path("TD/lex2.bmp"), QByteArray(500000, 'a'));
+    writeFile(path("TD/date.ini"), "[osn]\r\n");
+    QDir().mkpath(path("arh"));
+    zip::DeflateAhead ahead;
+    ahead.add(path("TD/lex1.bmp"));
+    ahead.add(path("TD/lex2.bmp"));
+    ahead.add(path("TD/lex1.bmp"));
+    // Time for the compression to take the files as they were; the result must not depend on it.
+    QThread::msleep(300);
+    writeFile(path("TD/lex2.bmp"), QByteArray(500000, 'b'));
+    QFile(path("TD/lex2.bmp")).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+
+    QString error;
+    const QString archive = path("arh/run.zip");
+    ASSERT_TRUE(ahead.write(archive, {path("TD/date.ini"), path("TD/lex1.bmp"), path("TD/lex2.bmp")}, &error))
+        << qPrintable(error);
+    EXPECT_EQ(run("unzip", {"-t", archive}).exitCode, 0);
+    QStringList names;
+    ASSERT_TRUE(zip::entries(archive, &names, &error));
+    EXPECT_EQ(names, QStringList({"date.ini", "lex1.bmp", "lex2.bmp"}));
+    ASSERT_TRUE(zip::extractAll(archive, path("out"), &error)) << qPrintable(error);
+    EXPECT_EQ(readFile(path("out/date.ini")), "[osn]\r\n");
+    EXPECT_EQ(readFile(path("out/lex1.bmp")), first);
+    EXPECT_EQ(readFile(path("out/lex2.bmp")), QByteArray(500000, 'b'));
 }
 
 // Builds an archive with Python's writer: each argument is "name=content", "name@link" for a

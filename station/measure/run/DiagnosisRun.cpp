@@ -1,5 +1,7 @@
 #include "station/measure/run/DiagnosisRun.h"
 
+#include "common/ZipWriter.h"
+
 #include "common/DbError.h"
 #include "common/Desktop.h"
 #include "common/FileOps.h"
@@ -10,9 +12,11 @@
 #include "station/measure/run/TemplateCache.h"
 #include "station/pages/ResultPages.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <stdexcept>
 
@@ -81,7 +85,8 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
     m_progress.addLine(session.u(37));
     outcome.engineMs = clock.restart();
 
-    if (!drawPages(company, options.recommendationsPage))
+    zip::DeflateAhead deflate;
+    if (!drawPages(company, options.recommendationsPage, deflate))
         return false;
     outcome.pagesMs = clock.restart();
 
@@ -100,7 +105,7 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
                            + QStringLiteral(" where id=") + QString::number(outcome.historyId));
     QString error;
     clock.restart();
-    if (!result_archive::pack(session.folder(), name, &error)) {
+    if (!result_archive::pack(session.folder(), name, &error, &deflate)) {
         m_data.dialogs().error(error);
         return false;
     }
@@ -113,7 +118,8 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
     return true;
 }
 
-bool DiagnosisRun::drawPages(int company, bool recommendationsPage)
+// Each page is handed to the archive's compression as soon as it is drawn.
+bool DiagnosisRun::drawPages(int company, bool recommendationsPage, zip::DeflateAhead& deflate)
 {
     const QString tmp = m_data.path(QStringLiteral("img/tmp"));
     if (!fileops::recreateFolder(tmp)) {
@@ -126,9 +132,18 @@ bool DiagnosisRun::drawPages(int company, bool recommendationsPage)
         return false;
     }
     try {
+        const QDir td(m_data.path(QStringLiteral("TD")));
+        QSet<QString> drawn;
         for (const QString& generator :
-             ResultPages::generatorsFor(m_data.session().testKind, company, recommendationsPage))
+             ResultPages::generatorsFor(m_data.session().testKind, company, recommendationsPage)) {
             m_stages.drawPage(generator, company);
+            for (const QString& page : td.entryList({QStringLiteral("*.bmp")}, QDir::Files)) {
+                if (drawn.contains(page))
+                    continue;
+                drawn.insert(page);
+                deflate.add(td.filePath(page));
+            }
+        }
     } catch (const std::exception& e) {
         // Partial pages are discarded with the folders.
         const Session& session = m_data.session();

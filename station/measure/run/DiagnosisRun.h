@@ -5,6 +5,9 @@
 #include <functional>
 
 class DataModule;
+namespace zip {
+class DeflateAhead;
+}
 
 // What the run shows while it works: the progress lines of Memo2 and the wait panel.
 class RunProgress {
@@ -57,7 +60,7 @@ public:
 
 private:
     bool runSteps(const QString& companyText, const Options& options, Outcome& outcome);
-    bool drawPages(int company, bool recommendationsPage);
+    bool drawPages(int company, bool recommendationsPage, zip::DeflateAhead& deflate);
     void setRunMarker(int value);
 
     DataModule& m_data;

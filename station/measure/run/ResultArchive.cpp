@@ -4,6 +4,7 @@
 #include "common/FileOps.h"
 #include "common/NumberText.h"
 #include "common/ZipArchive.h"
+#include "common/ZipWriter.h"
 #include "station/data/DataModule.h"
 
 #include <QDir>
@@ -25,14 +26,15 @@ QString archiveName(const QString& programFolder, int operatorId)
     return name;
 }
 
-bool pack(const QString& programFolder, const QString& name, QString* error)
+bool pack(const QString& programFolder, const QString& name, QString* error, zip::DeflateAhead* ahead)
 {
     const QDir folder(programFolder);
     const QDir td(folder.filePath(QStringLiteral("TD")));
     QStringList files;
     for (const QFileInfo& entry : td.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
         files << entry.filePath();
-    return zip::create(folder.filePath(QStringLiteral("arh/") + name + QStringLiteral(".zip")), files, error);
+    const QString archive = folder.filePath(QStringLiteral("arh/") + name + QStringLiteral(".zip"));
+    return ahead ? ahead->write(archive, files, error) : zip::create(archive, files, error);
 }
 
 bool openStored(DataModule& data, const QString& fileName)

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace zip {
+class DeflateAhead;
+}
+
 class DataModule;
 class Dialogs;
 
@@ -15,7 +19,8 @@ QString archiveName(const QString& programFolder, int operatorId);
 
 // Packs every file of TD/ into arh/<name>.zip (deflate level 9, bare entry names), written
 // under a temporary name and renamed into place. Returns false with the error text.
-bool pack(const QString& programFolder, const QString& name, QString* error);
+// With files compressed ahead, only the rest is compressed now.
+bool pack(const QString& programFolder, const QString& name, QString* error, zip::DeflateAhead* ahead = nullptr);
 
 // Opening a stored result: empties TD/, extracts arh/<fileName> into it and opens it with the
 // desktop. Messages: "Not create dir TD", or U54/U55 when the archive is missing. Returns true
