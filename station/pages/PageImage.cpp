@@ -1,5 +1,6 @@
 #include "station/pages/PageImage.h"
 
+#include "station/pages/BmpFile.h"
 #include "station/pages/PageError.h"
 #include "station/pages/TextBlock.h"
 
@@ -19,10 +20,9 @@ QColor PageImage::windowsColor(quint32 value)
 
 void PageImage::load(const QString& file)
 {
-    QImage loaded;
-    if (!loaded.load(file))
+    m_image = bmp::read(file);
+    if (m_image.isNull())
         throw PageError(QStringLiteral("Cannot open the picture %1").arg(QDir::toNativeSeparators(file)));
-    m_image = loaded.convertToFormat(QImage::Format_RGB32);
     m_pixels.reset();
     m_capacityRows = 0;
     if (m_record)
@@ -33,7 +33,7 @@ void PageImage::save(const QString& file) const
 {
     const QString temporary = file + QStringLiteral(".part");
     QFile::remove(temporary);
-    if (!m_image.save(temporary, "BMP"))
+    if (!bmp::write(m_image, temporary))
         throw PageError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(file)));
     QFile::remove(file);
     if (!QFile::rename(temporary, file))
