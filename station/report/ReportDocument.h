@@ -1,0 +1,67 @@
+#pragma once
+
+#include "station/report/ReportTexts.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+class QTemporaryDir;
+
+// A report that cannot be made; the message is for the operator and names the file.
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The pages of one test in the order the run draws them, with their titles, and who and when
+// from its results file: read from a result folder (TD/) or from a stored archive, which is
+// unpacked into a private folder and left as it is.
+class ReportDocument {
+public:
+    struct Page {
+        QString name;  // the bitmap's name without ".bmp" ("lex1")
+        QString title; // from the language file
+        QString file;  // full path of the bitmap
+    };
+
+    // Throws ReportError when the folder holds no page.
+    static ReportDocument fromFolder(const QString& folder, const ReportTexts& texts);
+    // Throws ReportError when the archive is missing, unreadable or holds no page.
+    static ReportDocument fromArchive(const QString& archive, const ReportTexts& texts);
+
+    // Page names in the order of the run's plans (primary, then repeat, then the optional page).
+    static const QStringList& planOrder();
+
+    const QList<Page>& pages() const { return m_pages; }
+    QString folder() const { return m_folder; }
+    QString patient() const { return m_patient; }
+    QString operatorName() const { return m_operator; }
+    // When the test was stored: the results file's time.
+    QDateTime taken() const { return m_taken; }
+
+    // "patient, dd.MM.yyyy HH:mm" for the PDF's title and the window.
+    QString title() const;
+    // The PDF's file name: patient, date and time of the test, safe on every file system.
+    QString fileName() const;
+
+    // Decodes one page's bitmap; a null image when it cannot be read.
+    QImage image(int index) const;
+
+private:
+    static ReportDocument read(const QString& folder, const QString& source, const ReportTexts& texts);
+
+    QList<Page> m_pages;
+    QString m_folder;
+    QString m_patient;
+    QString m_operator;
+    QDateTime m_taken;
+    std::shared_ptr<QTemporaryDir> m_unpacked;
+};
