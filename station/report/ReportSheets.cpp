@@ -36,9 +36,8 @@ ReportSheets::ReportSheets(const ReportDocument& document, const ReportTexts& te
         const QImage& image = m_images[i];
         if (image.isNull())
             throw ReportError(texts.message(QStringLiteral("16"), QDir::toNativeSeparators(document.pages()[i].file)));
-        const QList<int> starts = sheetcuts::sheetStarts(image, rowsPerSheet(image.width()));
-        for (int s = 0; s < starts.size(); ++s)
-            m_sheets.append({i, starts[s], s + 1 < starts.size() ? starts[s + 1] : image.height()});
+        for (const sheetcuts::Slice& slice : sheetcuts::slices(image, rowsPerSheet(image.width())))
+            m_sheets.append({i, slice.top, slice.bottom});
     }
 }
 

@@ -51,15 +51,18 @@ bool isBlankRow(const QImage& page, int row, const QByteArray& backgroundRow)
     return isUniform(page, row) || rowBytes(page, row) == backgroundRow;
 }
 
-QList<int> sheetStarts(const QImage& page, int rowsPerSheet)
+QList<Slice> slices(const QImage& page, int rowsPerSheet)
 {
-    QList<int> starts{0};
     if (rowsPerSheet <= 0 || page.height() <= rowsPerSheet)
-        return starts;
+        return {{0, page.height()}};
     const QImage rgb = asRgb32(page);
     const QByteArray background = backgroundRow(rgb);
+    int contentEnd = rgb.height();
+    while (contentEnd > 0 && isBlankRow(rgb, contentEnd - 1, background))
+        --contentEnd;
+    QList<Slice> result;
     int top = 0;
-    while (page.height() - top > rowsPerSheet) {
+    while (contentEnd - top > rowsPerSheet) {
         const int limit = top + rowsPerSheet;
         int cut = limit;
         for (int y = limit; y > top + rowsPerSheet / 2; --y) {
@@ -68,10 +71,11 @@ QList<int> sheetStarts(const QImage& page, int rowsPerSheet)
                 break;
             }
         }
-        starts << cut;
+        result.append({top, cut});
         top = cut;
     }
-    return starts;
+    result.append({top, qMin(rgb.height(), top + rowsPerSheet)});
+    return result;
 }
 
 } // namespace sheetcuts

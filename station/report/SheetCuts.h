@@ -15,9 +15,15 @@ bool isBlankRow(const QImage& page, int row, const QByteArray& backgroundRow);
 // The page's most common row: the template's empty body.
 QByteArray backgroundRow(const QImage& page);
 
-// The first row of every sheet of the page, starting with 0, when a sheet holds at most
-// rowsPerSheet rows: each cut is the lowest blank row that fits, searched over the lower half
-// of the sheet; a page with no blank row there is cut at the sheet's end.
-QList<int> sheetStarts(const QImage& page, int rowsPerSheet);
+// The rows of the page on each sheet, [top, bottom), when a sheet holds at most rowsPerSheet
+// rows: each cut is the lowest blank row that fits, searched over the lower half of the sheet,
+// and a page with no blank row there is cut at the sheet's end. Blank rows that a grown page
+// ends with get no sheet of their own.
+struct Slice {
+    int top = 0;
+    int bottom = 0;
+    bool operator==(const Slice&) const = default;
+};
+QList<Slice> slices(const QImage& page, int rowsPerSheet);
 
 } // namespace sheetcuts
