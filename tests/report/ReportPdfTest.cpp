@@ -1,5 +1,5 @@
 #include "station/report/ReportPdf.h"
-#include "ReportSupport.h"
+#include "ReportCheck.h"
 #include "TestApplication.h"
 #include "TestFolder.h"
 #include "ToolStation.h"

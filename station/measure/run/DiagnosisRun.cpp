@@ -1,19 +1,18 @@
 #include "station/measure/run/DiagnosisRun.h"
 
 #include "common/DbError.h"
-#include "common/Desktop.h"
 #include "common/FileOps.h"
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
 #include "common/ZipArchive.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
+#include "station/measure/run/ResultView.h"
 #include "station/pages/ResultPages.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <stdexcept>
 
 namespace {
@@ -109,7 +108,7 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
     m_progress.setWaiting(false);
     m_progress.addLine(session.u(43));
     if (options.openResult)
-        desktop::open(QUrl::fromLocalFile(m_data.path(QStringLiteral("TD/"))));
+        result_view::show(m_data.path(QStringLiteral("TD")));
     return true;
 }
 

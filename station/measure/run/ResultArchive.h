@@ -17,8 +17,8 @@ QString archiveName(const QString& programFolder, int operatorId);
 // under a temporary name and renamed into place. Returns false with the error text.
 bool pack(const QString& programFolder, const QString& name, QString* error);
 
-// Opening a stored result: empties TD/, extracts arh/<fileName> into it and opens it with the
-// desktop. Messages: "Not create dir TD", or U54/U55 when the archive is missing. Returns true
+// Opening a stored result: empties TD/, extracts arh/<fileName> into it and shows it (the
+// results viewer). Messages: "Not create dir TD", or U54/U55 when the archive is missing. Returns true
 // when the result was opened.
 bool openStored(DataModule& data, const QString& fileName);
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -92,6 +96,20 @@ inline QImage tallListPage(int naiveCut)
     for (int bar = 0; bar < 10; ++bar)
         painter.fillRect(150 + bar * 110, chartTop + 390 - bar * 35, 60, bar * 35, QColor(0x5b, 0x7f, 0x3a));
     return page;
+}
+
+// A result folder as a primary run leaves it: the shipped templates as its seven pages and a
+// results file naming the patient and the operator. Returns false when a template is missing.
+inline bool writePrimaryPages(const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const char* page : {"lex1", "lex2", "poz1", "poz2", "rec1", "rec2", "nazn1"})
+        if (!zip::extractOne(QStringLiteral(ZENTOR_STATION_DIR "/img/shablon.imz"),
+                             QStringLiteral("%1.bmp").arg(QLatin1String(page)), folder, nullptr))
+            return false;
+    QFile results(QDir(folder).filePath(QStringLiteral("date.ini")));
+    return results.open(QIODevice::WriteOnly)
+        && results.write(QStringLiteral("[osn]\nfio=Орлова Вера\nfiop=Иванов Иван\n").toUtf8()) > 0;
 }
 
 } // namespace report_test
