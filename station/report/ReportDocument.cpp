@@ -3,11 +3,13 @@
 #include "common/IniDocument.h"
 #include "common/ZipArchive.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QTemporaryDir>
+#include <future>
+#include <vector>
 
 const QStringList& ReportDocument::planOrder()
 {
@@ -18,52 +20,94 @@ const QStringList& ReportDocument::planOrder()
     return order;
 }
 
-ReportDocument ReportDocument::fromFolder(const QString& folder, const ReportTexts& texts)
+namespace {
+
+const QString kResults = QStringLiteral("date.ini");
+const QString kBitmap = QStringLiteral(".bmp");
+
+bool isReportEntry(const QString& name)
 {
-    return read(folder, folder, texts);
+    return !name.contains(QLatin1Char('/'))
+        && (name.endsWith(kBitmap, Qt::CaseInsensitive) || name.compare(kResults, Qt::CaseInsensitive) == 0);
 }
 
+} // namespace
+
+ReportDocument ReportDocument::fromFolder(const QString& folder, const ReportTexts& texts)
+{
+    QHash<QString, Entry> entries;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+        if (isReportEntry(file.fileName()))
+            entries.insert(file.fileName().toLower(), {file.filePath(), QByteArray(), file.lastModified()});
+    ReportDocument document = assemble(entries, folder, texts);
+    document.m_folder = folder;
+    return document;
+}
+
+// The entries are inflated side by side: some 100 MB of bitmaps for a primary test.
 ReportDocument ReportDocument::fromArchive(const QString& archive, const ReportTexts& texts)
 {
     if (!QFileInfo(archive).isFile())
         throw ReportError(texts.message(QStringLiteral("12"), QDir::toNativeSeparators(archive)));
-    auto unpacked = std::make_shared<QTemporaryDir>();
+    auto unreadable = [&](const QString& error) {
+        return ReportError(texts.message(QStringLiteral("13"), QDir::toNativeSeparators(archive)) + QLatin1Char('\n')
+                           + error);
+    };
+    QStringList names;
     QString error;
-    if (!unpacked->isValid() || !zip::extractAll(archive, unpacked->path(), &error))
-        throw ReportError(texts.message(QStringLiteral("13"), QDir::toNativeSeparators(archive)) + QLatin1Char('\n')
-                          + error);
-    ReportDocument document = read(unpacked->path(), archive, texts);
-    document.m_unpacked = std::move(unpacked);
-    return document;
+    if (!zip::entries(archive, &names, &error))
+        throw unreadable(error);
+    names.removeIf([](const QString& name) { return !isReportEntry(name); });
+    std::vector<std::future<std::pair<Entry, QString>>> pending;
+    for (const QString& name : std::as_const(names))
+        pending.push_back(std::async(std::launch::async, [archive, name] {
+            Entry entry{name, QByteArray(), QDateTime()};
+            QString failure;
+            zip::readEntry(archive, name, &entry.bytes, &failure, &entry.modified);
+            return std::pair{entry, failure};
+        }));
+    QHash<QString, Entry> entries;
+    for (auto& read : pending) {
+        auto [entry, failure] = read.get();
+        if (!failure.isEmpty())
+            error = failure;
+        entries.insert(entry.file.toLower(), std::move(entry));
+    }
+    if (!error.isEmpty())
+        throw unreadable(error);
+    return assemble(entries, archive, texts);
 }
 
-ReportDocument ReportDocument::read(const QString& folder, const QString& source, const ReportTexts& texts)
+ReportDocument ReportDocument::assemble(const QHash<QString, Entry>& entries, const QString& source,
+                                        const ReportTexts& texts)
 {
-    ReportDocument document;
-    document.m_folder = folder;
-    const QDir dir(folder);
     // Pages the plan does not know (none today) follow the plan's pages by name.
     QStringList names = planOrder();
-    for (const QString& file : dir.entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name)) {
-        const QString name = QFileInfo(file).completeBaseName();
-        if (!names.contains(name))
-            names << name;
+    QStringList others;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const QString name = it.key().chopped(kBitmap.size());
+        if (it.key().endsWith(kBitmap) && !names.contains(name))
+            others << name;
     }
+    others.sort();
+    names += others;
+
+    ReportDocument document;
     for (const QString& name : std::as_const(names)) {
-        const QString file = dir.filePath(name + QStringLiteral(".bmp"));
-        if (QFileInfo(file).isFile())
-            document.m_pages.append({name, texts.pageTitle(name), file});
+        const auto page = entries.find(name + kBitmap);
+        if (page != entries.end())
+            document.m_pages.append({name, texts.pageTitle(name), page->file, page->bytes});
     }
     if (document.m_pages.isEmpty())
         throw ReportError(texts.message(QStringLiteral("14"), QDir::toNativeSeparators(source)));
 
-    const QString resultsPath = dir.filePath(QStringLiteral("date.ini"));
-    const IniDocument results = IniDocument::load(resultsPath);
-    document.m_patient = results.readString(QStringLiteral("osn"), QStringLiteral("fio"), QString()).trimmed();
-    document.m_operator = results.readString(QStringLiteral("osn"), QStringLiteral("fiop"), QString()).trimmed();
-    const QFileInfo resultsFile(resultsPath);
+    const Entry results = entries.value(kResults);
+    const IniDocument ini =
+        results.bytes.isEmpty() ? IniDocument::load(results.file) : IniDocument::fromBytes(results.bytes);
+    document.m_patient = ini.readString(QStringLiteral("osn"), QStringLiteral("fio"), QString()).trimmed();
+    document.m_operator = ini.readString(QStringLiteral("osn"), QStringLiteral("fiop"), QString()).trimmed();
     document.m_taken =
-        resultsFile.exists() ? resultsFile.lastModified() : QFileInfo(document.m_pages[0].file).lastModified();
+        results.modified.isValid() ? results.modified : entries.value(document.m_pages.first().name + kBitmap).modified;
     return document;
 }
 
@@ -82,8 +126,18 @@ QString ReportDocument::fileName() const
     return (patient.isEmpty() ? when : patient + QLatin1Char(' ') + when) + QStringLiteral(".pdf");
 }
 
-QImage ReportDocument::image(int index) const
+QImage ReportDocument::Page::decode() const
 {
-    QImageReader reader(m_pages.value(index).file);
-    return reader.read();
+    if (!bytes.isEmpty())
+        return QImage::fromData(bytes, "BMP");
+    return QImageReader(file).read();
+}
+
+QSize ReportDocument::Page::size() const
+{
+    if (bytes.isEmpty())
+        return QImageReader(file).size();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return QImageReader(&buffer, "BMP").size();
 }

@@ -2,14 +2,13 @@
 
 #include "station/report/ReportTexts.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
-#include <memory>
 #include <stdexcept>
-
-class QTemporaryDir;
 
 // A report that cannot be made; the message is for the operator and names the file.
 class ReportError : public std::runtime_error {
@@ -22,14 +21,20 @@ private:
 };
 
 // The pages of one test in the order the run draws them, with their titles, and who and when
-// from its results file: read from a result folder (TD/) or from a stored archive, which is
-// unpacked into a private folder and left as it is.
+// from its results file: read from a result folder (TD/) or from a stored archive, whose
+// entries are read into memory and the archive left as it is.
 class ReportDocument {
 public:
     struct Page {
-        QString name;  // the bitmap's name without ".bmp" ("lex1")
-        QString title; // from the language file
-        QString file;  // full path of the bitmap
+        QString name;     // the bitmap's name without ".bmp" ("lex1")
+        QString title;    // from the language file
+        QString file;     // full path of the bitmap, or its entry name in an archive
+        QByteArray bytes; // the bitmap's file, for a page read from an archive
+
+        // Decodes the bitmap; a null image when it cannot be read.
+        QImage decode() const;
+        // The bitmap's size from its header, without decoding it.
+        QSize size() const;
     };
 
     // Throws ReportError when the folder holds no page.
@@ -41,6 +46,7 @@ public:
     static const QStringList& planOrder();
 
     const QList<Page>& pages() const { return m_pages; }
+    // The result folder; empty for a document read from an archive.
     QString folder() const { return m_folder; }
     QString patient() const { return m_patient; }
     QString operatorName() const { return m_operator; }
@@ -53,15 +59,21 @@ public:
     QString fileName() const;
 
     // Decodes one page's bitmap; a null image when it cannot be read.
-    QImage image(int index) const;
+    QImage image(int index) const { return m_pages.value(index).decode(); }
 
 private:
-    static ReportDocument read(const QString& folder, const QString& source, const ReportTexts& texts);
+    // A page or the results file, by its lower-case name.
+    struct Entry {
+        QString file;
+        QByteArray bytes;
+        QDateTime modified;
+    };
+    static ReportDocument assemble(const QHash<QString, Entry>& entries, const QString& source,
+                                   const ReportTexts& texts);
 
     QList<Page> m_pages;
     QString m_folder;
     QString m_patient;
     QString m_operator;
     QDateTime m_taken;
-    std::shared_ptr<QTemporaryDir> m_unpacked;
 };

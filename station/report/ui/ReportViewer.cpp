@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -138,7 +137,7 @@ void ReportViewer::buildPages()
     QList<QSize> sizes;
     for (const ReportDocument::Page& page : m_document.pages()) {
         m_list->addItem(page.title);
-        sizes << QImageReader(page.file).size();
+        sizes << page.size();
     }
     connect(m_list, &QListWidget::currentRowChanged, this, &ReportViewer::showPage);
 
@@ -156,12 +155,12 @@ void ReportViewer::buildPages()
 void ReportViewer::loadPages()
 {
     for (int i = 0; i < m_document.pages().size(); ++i) {
-        const QString file = m_document.pages()[i].file;
+        const ReportDocument::Page page = m_document.pages()[i];
         auto closing = m_closing;
-        m_loader.start([this, i, file, closing] {
+        m_loader.start([this, i, page, closing] {
             if (*closing)
                 return;
-            const QImage image = QImageReader(file).read();
+            const QImage image = page.decode();
             const QImage thumbnail =
                 image.isNull() ? QImage() : image.scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation);
             if (*closing)
