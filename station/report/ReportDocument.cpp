@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -33,12 +34,23 @@ bool isReportEntry(const QString& name)
 
 } // namespace
 
+// The bitmaps are read at once: the document stays what it was when opened, whatever the next
+// run leaves in the folder.
 ReportDocument ReportDocument::fromFolder(const QString& folder, const ReportTexts& texts)
 {
-    QHash<QString, Entry> entries;
+    std::vector<std::future<Entry>> pending;
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
         if (isReportEntry(file.fileName()))
-            entries.insert(file.fileName().toLower(), {file.filePath(), QByteArray(), file.lastModified()});
+            pending.push_back(std::async(std::launch::async, [file] {
+                QFile content(file.filePath());
+                return Entry{file.filePath(), content.open(QIODevice::ReadOnly) ? content.readAll() : QByteArray(),
+                             file.lastModified()};
+            }));
+    QHash<QString, Entry> entries;
+    for (auto& read : pending) {
+        Entry entry = read.get();
+        entries.insert(QFileInfo(entry.file).fileName().toLower(), std::move(entry));
+    }
     ReportDocument document = assemble(entries, folder, texts);
     document.m_folder = folder;
     return document;
@@ -126,17 +138,10 @@ QString ReportDocument::fileName() const
     return (patient.isEmpty() ? when : patient + QLatin1Char(' ') + when) + QStringLiteral(".pdf");
 }
 
-QImage ReportDocument::Page::decode() const
-{
-    if (!bytes.isEmpty())
-        return QImage::fromData(bytes, "BMP");
-    return QImageReader(file).read();
-}
+QImage ReportDocument::Page::decode() const { return QImage::fromData(bytes, "BMP"); }
 
 QSize ReportDocument::Page::size() const
 {
-    if (bytes.isEmpty())
-        return QImageReader(file).size();
     QBuffer buffer;
     buffer.setData(bytes);
     return QImageReader(&buffer, "BMP").size();

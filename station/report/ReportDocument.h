@@ -21,15 +21,15 @@ private:
 };
 
 // The pages of one test in the order the run draws them, with their titles, and who and when
-// from its results file: read from a result folder (TD/) or from a stored archive, whose
-// entries are read into memory and the archive left as it is.
+// from its results file: read into memory from a result folder (TD/) or from a stored
+// archive, which are left as they are.
 class ReportDocument {
 public:
     struct Page {
         QString name;     // the bitmap's name without ".bmp" ("lex1")
         QString title;    // from the language file
         QString file;     // full path of the bitmap, or its entry name in an archive
-        QByteArray bytes; // the bitmap's file, for a page read from an archive
+        QByteArray bytes; // the bitmap's file
 
         // Decodes the bitmap; a null image when it cannot be read.
         QImage decode() const;

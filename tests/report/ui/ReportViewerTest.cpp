@@ -154,6 +154,8 @@ TEST_F(ReportViewerTest, SavePdfWritesTheReportOrNamesTheFile)
         << qPrintable(suggested);
     EXPECT_TRUE(dialogs.shown().empty());
 
+    // A later run empties the result folder: the open viewer still saves the test it shows.
+    ASSERT_TRUE(QDir(td()).removeRecursively());
     answer = file("report.pdf");
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(pdfInfo(answer, "Pages"), "7");
