@@ -3,6 +3,7 @@
 # run and of its engine, pages and archive parts, `zip -9` of the same TD/ as the floor of the
 # archive step, and the peak memory of the process.
 #   bench/run_bench.sh [RUNS]
+#   PERF_DATA=FILE bench/run_bench.sh 1    records the timed run with `perf record -g` into FILE
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
@@ -27,8 +28,10 @@ random.seed(7)
 for _ in range(5):
     print(" ".join(str(random.randint(3, 24)) for _ in range(14)))
 PY
+profiler=()
+[ -n "${PERF_DATA:-}" ] && profiler=(perf record -q -g -o "$PERF_DATA" --)
 run() {
-  /usr/bin/time -f "%e %M" -o "$work/time" "$cli" --folder "$work/station" run --login demo --password demo \
+  /usr/bin/time -f "%e %M" -o "$work/time" "${profiler[@]}" "$cli" --folder "$work/station" run --login demo --password demo \
     --readings "$work/readings.txt" --organs 0,0,0,0 --company 1 --kind 1 --recommendations --timing "$@" \
     > "$work/out" 2> "$work/err"
   read -r wall kb < "$work/time"

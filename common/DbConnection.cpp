@@ -1,6 +1,7 @@
 #include "common/DbConnection.h"
 
 #include "common/EmbeddedServer.h"
+#include "common/StatementThread.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,11 +75,9 @@ void Connection::fail()
     throw Error(message.isEmpty() ? QStringLiteral("Database error %1").arg(code) : message, code);
 }
 
-void Connection::connect()
+void Connection::connectHere()
 {
     disconnect();
-    if (!m_remote && !EmbeddedServer::isStarted())
-        throw Error(QStringLiteral("The local database server is not started"));
     MYSQL* handle = mysql_init(nullptr);
     if (!handle)
         throw Error(QStringLiteral("Out of memory for a database connection"));
@@ -140,7 +139,7 @@ QString Connection::readCipher()
     return row.next() ? row.text(QStringLiteral("Value")) : QString();
 }
 
-void Connection::disconnect()
+void Connection::disconnectHere()
 {
     m_cipher.clear();
     if (m_mysql) {
@@ -168,7 +167,7 @@ void Connection::run(const QString& sql)
         fail();
 }
 
-void Connection::execute(const QString& sql)
+void Connection::executeHere(const QString& sql)
 {
     run(sql);
     m_affected = 0;
@@ -185,7 +184,7 @@ void Connection::execute(const QString& sql)
         fail();
 }
 
-Result Connection::query(const QString& sql)
+Result Connection::queryHere(const QString& sql)
 {
     run(sql);
     MYSQL_RES* res = mysql_store_result(m_mysql);
@@ -221,5 +220,40 @@ Result Connection::query(const QString& sql)
 }
 
 quint64 Connection::lastInsertId() const { return m_mysql ? mysql_insert_id(m_mysql) : 0; }
+
+void Connection::perform(const std::function<void()>& work)
+{
+    if (m_remote)
+        work();
+    else
+        statement_thread::call(work);
+}
+
+void Connection::connect()
+{
+    // Checked here: the statement thread needs the started server's library.
+    if (!m_remote && !EmbeddedServer::isStarted())
+        throw Error(QStringLiteral("The local database server is not started"));
+    perform([this] { connectHere(); });
+}
+
+void Connection::disconnect()
+{
+    if (m_mysql)
+        perform([this] { disconnectHere(); });
+    m_cipher.clear();
+}
+
+void Connection::execute(const QString& sql)
+{
+    perform([&] { executeHere(sql); });
+}
+
+Result Connection::query(const QString& sql)
+{
+    Result result;
+    perform([&] { result = queryHere(sql); });
+    return result;
+}
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "common/DbResult.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct st_mysql;
@@ -61,6 +62,12 @@ private:
     void run(const QString& sql);
     void openRemote(st_mysql* handle);
     QString readCipher();
+    // Local statements run on the statement thread (common/StatementThread.h), remote ones here.
+    void perform(const std::function<void()>& work);
+    void connectHere();
+    void disconnectHere();
+    void executeHere(const QString& sql);
+    Result queryHere(const QString& sql);
 
     bool m_remote;
     RemoteParams m_params;

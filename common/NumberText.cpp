@@ -212,8 +212,10 @@ QString pageDecimal(double value) { return withoutTrailingZeros(roundedText(valu
 QString serverDateTimeText(const QString& serverText)
 {
     const QDateTime when = QDateTime::fromString(serverText.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    return when.isValid() ? when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : serverText;
+    return when.isValid() ? dateTimeText(when) : serverText;
 }
+
+QString dateTimeText(const QDateTime& when) { return when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
 
 QString dateText(const QDate& date)
 {

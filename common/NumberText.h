@@ -36,8 +36,10 @@ QString pageDecimal(double value);
 // dd.MM.yyyy, and yyyy.MM.dd as dates are written inside statements.
 QString dateText(const QDate& date);
 QString sqlDate(const QDate& date);
-// A server's date and time ("yyyy-MM-dd hh:mm:ss") as the station shows them everywhere:
-// "dd.MM.yyyy hh:mm:ss"; a text in any other form is shown as it is.
+// A date and time as the station shows them everywhere: "dd.MM.yyyy hh:mm:ss".
+QString dateTimeText(const QDateTime& when);
+// A server's date and time ("yyyy-MM-dd hh:mm:ss") in that form;
+// a text in any other form is shown as it is.
 QString serverDateTimeText(const QString& serverText);
 // The stamp made from a file's time: "dd.MM.yyyy HH:mm:ss" (no time part at exactly midnight),
 // without "." and ":", reordered as characters 5-8, 3-4, 1-2, 9-13 ("20121225 1430"). The time is

@@ -6,10 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,9 @@ constexpr quint16 kMaxCompression = 0x0002;
 constexpr quint16 kUtf8Names = 0x0800;
 constexpr quint16 kDeflate = 8;
 constexpr quint32 kLimit = 0xFFFFFFFEu; // beyond this the format needs extensions we do not write
+// libdeflate's level 9 takes less than half of zlib's time at level 9 on the result pages, for
+// an archive within one per cent of its size; levels 10-12 are smaller but slower than zlib.
+constexpr int kLevel = 9;
 
 void stamp(Entry& entry, const QDateTime& modified)
 {
@@ -56,22 +60,21 @@ void compress(Entry& entry)
     }
     stamp(entry, QFileInfo(file).lastModified());
     entry.size = quint32(input.size());
-    entry.crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(input.constData()), uInt(input.size())));
-    z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    entry.crc = quint32(libdeflate_crc32(0, input.constData(), size_t(input.size())));
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(kLevel), &libdeflate_free_compressor);
+    if (!compressor) {
         entry.error = QStringLiteral("Cannot compress %1").arg(entry.path);
         return;
     }
-    entry.data.resize(qsizetype(deflateBound(&z, uLong(input.size()))));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    z.avail_in = uInt(input.size());
-    z.next_out = reinterpret_cast<Bytef*>(entry.data.data());
-    z.avail_out = uInt(entry.data.size());
-    const int result = deflate(&z, Z_FINISH);
-    entry.data.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    if (result != Z_STREAM_END)
+    entry.data.resize(qsizetype(libdeflate_deflate_compress_bound(compressor.get(), size_t(input.size()))));
+    const size_t written = libdeflate_deflate_compress(compressor.get(), input.constData(), size_t(input.size()),
+                                                       entry.data.data(), size_t(entry.data.size()));
+    if (written == 0) {
         entry.error = QStringLiteral("Cannot compress %1").arg(entry.path);
+        return;
+    }
+    entry.data.resize(qsizetype(written));
 }
 
 void compressAll(std::vector<Entry>& entries)

@@ -3,6 +3,7 @@
 
 #include "RecordingDialogs.h"
 #include "TestFolder.h"
+#include "bench/support/LargePractice.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 #include "station/patients/PatientRegister.h"
@@ -20,11 +21,8 @@
 
 namespace {
 
-constexpr int kPatients = 100000;
-constexpr int kTestsPerPatient = 10;
-constexpr int kBatch = 2000;
-constexpr int kLongHistoryPatient = 4242;
-constexpr int kLongHistory = 5000;
+using large_practice::kLongHistoryPatient;
+using large_practice::kPatients;
 
 struct Practice {
     TestFolder folder;
@@ -34,50 +32,6 @@ struct Practice {
 };
 
 Practice* practice = nullptr;
-
-void insertRows(db::Connection& local, const QString& head, int count, const std::function<QString(int)>& row)
-{
-    for (int first = 0; first < count; first += kBatch) {
-        QStringList rows;
-        for (int i = first; i < std::min(count, first + kBatch); ++i)
-            rows << row(i);
-        local.execute(head + rows.join(QLatin1Char(',')));
-    }
-}
-
-void fill(db::Connection& local)
-{
-    const QStringList names = {QStringLiteral("Иванов"), QStringLiteral("Петрова"), QStringLiteral("Сидоров"),
-                               QStringLiteral("Кузнецова"), QStringLiteral("Smith")};
-    insertRows(local, QStringLiteral("insert into pacient (id, fio, beth, sex, prim) values "), kPatients,
-               [&names](int i) {
-                   return QStringLiteral("(%1, %2, '%3', %4, %5)")
-                       .arg(i + 1)
-                       .arg(sql::text(names[i % names.size()] + QStringLiteral(" Пациент ") + QString::number(i + 1)))
-                       .arg(QDate(1930, 1, 1).addDays(i % 30000).toString(Qt::ISODate))
-                       .arg(i % 2)
-                       .arg(sql::text(QStringLiteral("примечание %1").arg(i)));
-               });
-    // One test per patient, then nine more generations of them a day apart.
-    insertRows(local, QStringLiteral("insert into dan (id_pos, id_pac, data_pr, galoba, vid_diag, file_name) values "),
-               kPatients, [](int i) {
-                   return QStringLiteral("(%1, %2, '2024-06-01 10:00:00', 'Головная боль', 'Компания', 'a%2.zip')")
-                       .arg(i % 3 + 1)
-                       .arg(i + 1);
-               });
-    for (int day = 1; day < kTestsPerPatient; ++day)
-        local.execute(QStringLiteral("insert into dan (id_pos, id_pac, data_pr, galoba, vid_diag, file_name) "
-                                     "select id_pos, id_pac, date_sub(data_pr, interval %1 day), galoba, vid_diag, "
-                                     "file_name from dan where data_pr='2024-06-01 10:00:00'")
-                          .arg(day));
-    insertRows(local, QStringLiteral("insert into dan (id_pos, id_pac, data_pr) values "), kLongHistory, [](int i) {
-        return QStringLiteral("(1, %1, '%2')")
-            .arg(kLongHistoryPatient)
-            .arg(QDateTime(QDate(2010, 1, 1), QTime(0, 0))
-                     .addSecs(600LL * i)
-                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    });
-}
 
 void touchRows(const PatientTable& list, int first, int count)
 {
@@ -192,7 +146,7 @@ int main(int argc, char** argv)
     shared.data.openLocal();
     QElapsedTimer timer;
     timer.start();
-    fill(shared.data.local());
+    large_practice::fill(shared.data.local());
     std::printf("filled %d patients and %lld tests in %lld ms\n", kPatients,
                 shared.data.local().query(QStringLiteral("select count(*) from dan")).bytes(0, 0).toLongLong(),
                 timer.elapsed());

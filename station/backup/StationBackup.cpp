@@ -367,19 +367,25 @@ BackupManifest verify(const QString& backupFile)
     return manifest;
 }
 
+BackupManifest checkRestorable(const QString& programFolder, const QString& backupFile, const Progress& progress)
+{
+    step(progress, QStringLiteral("checking"));
+    const BackupManifest manifest = verify(backupFile);
+    const QString installed = StationSettings(programFolder).release();
+    if (releaseNumber(manifest.release) > releaseNumber(installed))
+        throw BackupError(QStringLiteral("The backup was made by a newer station (release %1; this one is %2). "
+                                         "Update the station first.")
+                              .arg(manifest.release, installed));
+    return manifest;
+}
+
 QString restore(const QString& programFolder, const QString& backupFile, const Progress& progress)
 {
     const QString folder = QDir::cleanPath(QDir(programFolder).absolutePath());
     if (db::EmbeddedServer::isStarted() || db::EmbeddedServer::isHeldElsewhere(folder))
         throw BackupError(
             QStringLiteral("The station, the updater or a tool is using %1. Close it and restore again.").arg(folder));
-    step(progress, QStringLiteral("checking"));
-    const BackupManifest manifest = verify(backupFile);
-    const QString installed = StationSettings(folder).release();
-    if (releaseNumber(manifest.release) > releaseNumber(installed))
-        throw BackupError(QStringLiteral("The backup was made by a newer station (release %1; this one is %2). "
-                                         "Update the station first.")
-                              .arg(manifest.release, installed));
+    const BackupManifest manifest = checkRestorable(folder, backupFile, progress);
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString building = folder + QStringLiteral(".restoring");

@@ -1,6 +1,8 @@
 #include "station/shell/TForm1.h"
 
+#include "common/NumberText.h"
 #include "common/QtTranslations.h"
+#include "station/backup/RestoreOnStart.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
 #include "station/measure/run/ResultView.h"
@@ -32,6 +34,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -144,8 +147,11 @@ QWidget* TForm1::buildHeader()
 
     m_helpMenu = new QMenu(this);
     m_helpMenu->setObjectName(QStringLiteral("menu_help"));
-    const std::pair<const char*, void (TForm1::*)()> entries[] = {
-        {"N1", &TForm1::N1Click}, {"N2", &TForm1::N2Click}, {"N4", &TForm1::N4Click}, {"N5", &TForm1::N5Click}};
+    const std::pair<const char*, void (TForm1::*)()> entries[] = {{"N1", &TForm1::N1Click},
+                                                                  {"N2", &TForm1::N2Click},
+                                                                  {"N4", &TForm1::N4Click},
+                                                                  {"N5", &TForm1::N5Click},
+                                                                  {"N6", &TForm1::N6Click}};
     for (const auto& [name, handler] : entries) {
         QAction* entry = m_helpMenu->addAction(QString());
         entry->setObjectName(QString::fromLatin1(name));
@@ -271,6 +277,7 @@ void TForm1::FormCreate()
     for (PictureLink* link : std::as_const(m_pictureLinks))
         link->setLinkName(texts.text(link->objectName()));
     m_helpMenu->findChild<QAction*>(QStringLiteral("N5"))->setText(texts.text(QStringLiteral("bk1")));
+    m_helpMenu->findChild<QAction*>(QStringLiteral("N6"))->setText(texts.text(QStringLiteral("bk3")));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -354,25 +361,78 @@ void TForm1::N5Click()
     auto* entry = m_helpMenu->findChild<QAction*>(QStringLiteral("N5"));
     entry->setEnabled(false);
     station_backup::Outcome outcome;
-    {
-        QProgressDialog progress(this);
-        progress.setObjectName(QStringLiteral("BackupProgress"));
-        progress.setWindowTitle(entry->text());
-        progress.setAccessibleName(entry->text());
-        progress.setLabelText(entry->text());
-        progress.setCancelButton(nullptr);
-        progress.setRange(0, 0);
-        progress.setMinimumDuration(0);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.show();
-        outcome = station_backup::backUp(m_data, station_backup::Settings::read(m_data.session().folder()),
-                                         [&](const QString& step) {
-                                             progress.setLabelText(entry->text() + QStringLiteral(": ") + step);
-                                             QCoreApplication::processEvents();
-                                         });
-    }
+    withProgress("BackupProgress", entry->text(), [&](const station_backup::Progress& progress) {
+        outcome = station_backup::backUp(m_data, station_backup::Settings::read(m_data.session().folder()), progress);
+    });
     entry->setEnabled(true);
     backup_on_demand::report(m_data, outcome);
+}
+
+void TForm1::N6Click()
+{
+    const QString folder = m_data.session().folder();
+    const QString title = m_helpMenu->findChild<QAction*>(QStringLiteral("N6"))->text();
+    const MainTexts texts = MainTexts::load(folder, m_data.lang);
+    const QString file = chooseBackup(title, texts.text(QStringLiteral("bk6")));
+    if (file.isEmpty())
+        return;
+    BackupManifest manifest;
+    QString error;
+    withProgress("RestoreProgress", title, [&](const station_backup::Progress& progress) {
+        try {
+            manifest = station_backup::checkRestorable(folder, file, progress);
+        } catch (const station_backup::BackupError& e) {
+            error = e.message();
+        }
+    });
+    if (!error.isEmpty()) {
+        m_data.dialogs().error(error);
+        return;
+    }
+    if (!m_data.dialogs().question(texts.text(QStringLiteral("bk4"))
+                                       .arg(numtext::dateTimeText(manifest.made))
+                                       .arg(manifest.patients)
+                                       .arg(manifest.tests)
+                                       .arg(manifest.archives.size())))
+        return;
+    if (!restore_on_start::request(folder, file)) {
+        m_data.dialogs().error(QStringLiteral("The station could not be started to restore %1.").arg(file));
+        return;
+    }
+    close();
+}
+
+QString TForm1::chooseBackup(const QString& title, const QString& kind)
+{
+    QFileDialog dialog(this, title, station_backup::Settings::read(m_data.session().folder()).folder,
+                       kind + QStringLiteral(" (zentor-backup-*.zip)"));
+    dialog.setObjectName(QStringLiteral("RestoreFileDialog"));
+    dialog.setAccessibleName(title);
+    // Qt's own dialog, so that it follows the station's language and a test can drive it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+// A modal progress window over the main window for work done in the window's thread; the work
+// reports its steps, which also keeps the window painted.
+void TForm1::withProgress(const char* name, const QString& title,
+                          const std::function<void(const station_backup::Progress&)>& work)
+{
+    QProgressDialog progress(this);
+    progress.setObjectName(QString::fromLatin1(name));
+    progress.setWindowTitle(title);
+    progress.setAccessibleName(title);
+    progress.setLabelText(title);
+    progress.setCancelButton(nullptr);
+    progress.setRange(0, 0);
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.show();
+    work([&](const QString& step) {
+        progress.setLabelText(title + QStringLiteral(": ") + step);
+        QCoreApplication::processEvents();
+    });
 }
 
 // Enter moves on like Tab, except that it presses a push button; the header's links open on a click.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "station/backup/StationBackup.h"
 #include "station/report/ui/ReportViewer.h"
 #include "station/session/MainStartup.h"
 
@@ -53,6 +54,9 @@ public:
     void N4Click();
     // Makes a backup on demand, with a progress window.
     void N5Click();
+    // Restores a backup the operator chooses: checked here, restored by a new station once this
+    // one has closed.
+    void N6Click();
 
     // The messages window Tmess1, created right after the main window.
     void setMessagesWindow(MessagesWindow* window) { m_messages = window; }
@@ -70,6 +74,9 @@ protected:
 
 private:
     QWidget* buildHeader();
+    QString chooseBackup(const QString& title, const QString& kind);
+    void withProgress(const char* name, const QString& title,
+                      const std::function<void(const station_backup::Progress&)>& work);
     QWidget* buildHomePage();
     void buildGroupBar(GroupBar& bar);
     void buildWizardPages();

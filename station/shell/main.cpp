@@ -1,6 +1,9 @@
 // zentor: the operator station.
 #include "common/ApplicationSetup.h"
+#include "common/LanguageTexts.h"
+#include "common/StationSettings.h"
 #include "common/ui/MessageBoxDialogs.h"
+#include "station/backup/RestoreOnStart.h"
 #include "station/data/DataModule.h"
 #include "station/remote/ui/MessagesWindow.h"
 #include "station/shell/TForm1.h"
@@ -8,17 +11,53 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProgressDialog>
+
+namespace {
+
+// A station started from the window to restore a backup: it waits for the old station to close
+// (a backup on closing may take a while), restores with a progress window and says how it went.
+void restoreBeforeSignIn(const QString& folder, const QString& backup, Dialogs& dialogs)
+{
+    const LanguageTexts texts = LanguageTexts::load(folder, StationSettings(folder).lang());
+    const QString title = texts.text(QStringLiteral("bk3"), LanguageTexts::kCaptionMissing);
+    QProgressDialog progress;
+    progress.setWindowTitle(title);
+    progress.setAccessibleName(title);
+    progress.setCancelButton(nullptr);
+    progress.setRange(0, 0);
+    progress.setMinimumDuration(0);
+    progress.show();
+    const station_backup::Outcome outcome =
+        restore_on_start::run(folder, backup, 5 * 60 * 1000, [&](const QString& step) {
+            progress.setLabelText(title + QStringLiteral(": ") + step);
+            QCoreApplication::processEvents();
+        });
+    progress.close();
+    if (outcome.file.isEmpty())
+        dialogs.error(outcome.error);
+    else
+        dialogs.information(texts.text(QStringLiteral("bk5"), LanguageTexts::kCaptionMissing) + QLatin1Char('\n')
+                            + outcome.file);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     application_setup::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
-    // The database server's paths are relative to the program folder.
-    QDir::setCurrent(QApplication::applicationDirPath());
+    // Taken once: a restore swaps another folder in under the same path.
+    const QString folder = QApplication::applicationDirPath();
 
     MessageBoxDialogs dialogs;
-    DataModule data(QApplication::applicationDirPath(), dialogs);
+    const QString backup = restore_on_start::requestedBackup(QApplication::arguments());
+    if (!backup.isEmpty())
+        restoreBeforeSignIn(folder, backup, dialogs);
+    // The database server's paths are relative to the program folder.
+    QDir::setCurrent(folder);
+    DataModule data(folder, dialogs);
     {
         TPasswordDlg login(data);
         login.exec();

@@ -166,6 +166,30 @@ TEST_F(Backups, RefusalsChangeNothing)
     }
 }
 
+// The station the window starts to restore waits for the closing one; a restore started while
+// the folder is held goes ahead as soon as it is left, and only then.
+TEST_F(Backups, ARestoreThatWaitsGoesAheadOnceTheFolderIsLeft)
+{
+    const QString made = backup();
+    station.write("arh/later.zip", "made after the backup");
+    auto holder = std::make_unique<LockHolder>(db::EmbeddedServer::lockPath(station.path()));
+    QProcess restoring;
+    restoring.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"),
+                    {"--folder", station.path(), "restore", "--from", made, "--wait", "60"});
+    ASSERT_TRUE(restoring.waitForStarted());
+    QThread::msleep(1500);
+    EXPECT_EQ(restoring.state(), QProcess::Running);
+    EXPECT_TRUE(QFileInfo::exists(station.file("arh/later.zip")));
+    holder.reset();
+    ASSERT_TRUE(restoring.waitForFinished(120000));
+    EXPECT_EQ(restoring.exitCode(), 0) << restoring.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(station.file("arh/later.zip")));
+    EXPECT_TRUE(QFileInfo::exists(station.file("arh/a.zip")));
+    const QString kept = QString::fromUtf8(restoring.readAllStandardOutput()).trimmed();
+    EXPECT_TRUE(QFileInfo::exists(kept + "/arh/later.zip"));
+    QDir(kept).removeRecursively();
+}
+
 // A backup killed at any moment leaves the earlier backups as they were and nothing that looks
 // like a whole backup but is not; the next backup clears what the killed one left.
 TEST_F(Backups, KilledAtRandomMomentsLeavesOnlyWholeBackups)

@@ -5,6 +5,7 @@
 #include "PtyPair.h"
 #include "ReportCheck.h"
 #include "common/Desktop.h"
+#include "station/backup/RestoreOnStart.h"
 #include "station/backup/StationBackup.h"
 #include "station/measure/run/ResultView.h"
 #include "station/measure/wizard/ProbeController.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +211,90 @@ TEST_F(MainWindow, HelpMenuBackupIntoAnUnwritableFolderReportsTheError)
     EXPECT_FALSE(dialogs.shown().front().text.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(unwritable));
     EXPECT_TRUE(QDir(folder.path() + "-backups").entryList({"zentor-backup-*"}, QDir::Files).isEmpty());
+}
+
+// The file dialog the restore entry opens, answered with a file (or cancelled when empty).
+void chooseInFileDialog(const QString& file)
+{
+    QTimer::singleShot(0, [file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->objectName(), "RestoreFileDialog");
+        if (file.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+// The restore entry checks the chosen backup, asks with what it holds, then starts a new station
+// to restore it and closes; a damaged backup, a "no" or a cancelled choice leave the station open.
+TEST_F(MainWindow, HelpMenuRestoreHandsACheckedBackupToANewStation)
+{
+    const QString backups = folder.path() + "-backups";
+    auto form = openWindow();
+    QAction* entry = form->findChild<QAction*>("N6");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->text(), shippedText("ru", "bk3"));
+    form->findChild<QAction*>("N5")->trigger();
+    const QString made = QDir(backups).filePath(QDir(backups).entryList({"zentor-backup-*.zip"}).value(0));
+    const QString damaged = backups + "/zentor-backup-damaged.zip";
+    {
+        QFile in(made);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        bytes[bytes.size() / 3] = char(bytes[bytes.size() / 3] ^ 0x20);
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QStringList started;
+    restore_on_start::setStarter([&](const QString& program, const QStringList& arguments) {
+        started << program + " " + arguments.join(' ');
+        return true;
+    });
+
+    struct Case {
+        const char* name;
+        QString file;
+        bool answer;
+        const char* lastDialog; // "" for none
+    };
+    const Case refused[] = {
+        {"the choice cancelled", QString(), true, ""},
+        {"a damaged backup", damaged, true, "error"},
+        {"the operator says no", made, false, "question"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        if (!c.answer)
+            dialogs.answerNext(false);
+        chooseInFileDialog(c.file);
+        entry->trigger();
+        EXPECT_EQ(dialogs.shown().empty() ? QString() : dialogs.shown().back().kind, QString(c.lastDialog));
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->findChild<QWidget*>("RestoreProgress"));
+    }
+
+    dialogs.clear();
+    chooseInFileDialog(made);
+    entry->trigger();
+    restore_on_start::setStarter({});
+    ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.texts().join('|').toStdString();
+    const BackupManifest manifest = station_backup::verify(made);
+    EXPECT_EQ(dialogs.shown().front().text,
+              shippedText("ru", "bk4")
+                  .arg(manifest.made.toString("dd.MM.yyyy hh:mm:ss"))
+                  .arg(manifest.patients)
+                  .arg(manifest.tests)
+                  .arg(manifest.archives.size()));
+    EXPECT_EQ(started.join('|'), folder.file("zentor") + " --restore " + made);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(data.isLocalOpen());
 }
 
 TEST_F(MainWindow, ClosingClosesTheProbesPort)

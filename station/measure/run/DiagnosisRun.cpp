@@ -4,10 +4,10 @@
 #include "common/FileOps.h"
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
-#include "common/ZipArchive.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
 #include "station/measure/run/ResultView.h"
+#include "station/measure/run/TemplateCache.h"
 #include "station/pages/ResultPages.h"
 
 #include <QElapsedTimer>
@@ -119,9 +119,8 @@ bool DiagnosisRun::drawPages(int company, bool recommendationsPage)
         m_data.dialogs().error(kNoTmp);
         return false;
     }
-    const QString templates = m_data.path(QStringLiteral("img/shablon.imz"));
     QString error;
-    if (!QFileInfo::exists(templates) || !zip::extractAll(templates, tmp, &error)) {
+    if (!template_cache::unpack(m_data.path(QStringLiteral("img/shablon.imz")), tmp, &error)) {
         m_data.dialogs().error(QStringLiteral("Error! Extract Shablon"));
         return false;
     }

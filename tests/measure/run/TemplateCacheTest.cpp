@@ -1,0 +1,82 @@
+#include "station/measure/run/TemplateCache.h"
+#include "common/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+class TemplateCache : public ::testing::Test {
+protected:
+    void makeArchive(const QMap<QString, QByteArray>& files)
+    {
+        QFile::remove(archive);
+        QList<zip::NewEntry> entries;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            entries.append({it.key(), QString(), it.value()});
+        QString error;
+        ASSERT_TRUE(zip::createWithEntries(archive, entries, &error)) << qPrintable(error);
+    }
+
+    // What a run finds in a fresh img/tmp/.
+    QMap<QString, QByteArray> unpacked()
+    {
+        const QString target = dir.filePath("tmp" + QString::number(++runs));
+        QDir().mkpath(target);
+        QString error;
+        EXPECT_TRUE(template_cache::unpack(archive, target, &error)) << qPrintable(error);
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(target).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(QDir(target).filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(name, file.readAll());
+        }
+        return files;
+    }
+
+    QTemporaryDir dir;
+    QString archive = dir.filePath("shablon.imz");
+    int runs = 0;
+};
+
+// Every run gets exactly the archive's files, also after the archive was replaced by one of
+// another size or date, after a remake was cut short, and after the kept copy was spoiled.
+TEST_F(TemplateCache, EveryRunGetsTheFilesOfTheCurrentArchive)
+{
+    makeArchive({{"lex1.bmp", "first template"}, {"pech.bmp", "stamp"}});
+    EXPECT_EQ(unpacked(), (Files{{"lex1.bmp", "first template"}, {"pech.bmp", "stamp"}}));
+    EXPECT_EQ(unpacked(), (Files{{"lex1.bmp", "first template"}, {"pech.bmp", "stamp"}}));
+
+    makeArchive({{"lex1.bmp", "a template of an update"}});
+    EXPECT_EQ(unpacked(), (Files{{"lex1.bmp", "a template of an update"}}));
+
+    // The same size, only the date differs.
+    makeArchive({{"lex1.bmp", "a template of an UPDATE"}});
+    QFile(archive).setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    EXPECT_EQ(unpacked(), (Files{{"lex1.bmp", "a template of an UPDATE"}}));
+
+    const QString cache = template_cache::cacheFolder(archive);
+    QDir().mkpath(cache + ".new");
+    QFile leftover(cache + ".new/lex1.bmp");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("half");
+    leftover.close();
+    QFile::remove(cache + "/.source");
+    EXPECT_EQ(unpacked(), (Files{{"lex1.bmp", "a template of an UPDATE"}}));
+    EXPECT_FALSE(QFileInfo::exists(cache + ".new"));
+}
+
+TEST_F(TemplateCache, AMissingArchiveIsAnErrorAndNoCache)
+{
+    QDir().mkpath(dir.filePath("tmp"));
+    QString error;
+    EXPECT_FALSE(template_cache::unpack(archive, dir.filePath("tmp"), &error));
+    EXPECT_TRUE(error.contains("shablon.imz"));
+    EXPECT_FALSE(QFileInfo::exists(template_cache::cacheFolder(archive)));
+}
+
+} // namespace
