@@ -7,6 +7,7 @@
 #include <QString>
 
 class QPagedPaintDevice;
+class QPainter;
 
 // The sheets of a report on A4 portrait, one layout for the PDF and for the printer: every
 // page at the sheet's body width, a page taller than the body continued on the next sheet
@@ -41,7 +42,7 @@ public:
     void paint(QPagedPaintDevice& device) const;
 
 private:
-    void paintSheet(class QPainter& painter, const Sheet& sheet, int number, double dotsPerMm) const;
+    void paintSheet(QPainter& painter, const Sheet& sheet, int number, double dotsPerMm) const;
 
     const ReportDocument& m_document;
     QList<QImage> m_images;

@@ -17,8 +17,7 @@ namespace {
 
 using ToolRun = ToolStation::Run;
 
-// A program folder pointed at a central database with the demo content and a web host that
-// answers, driven only through zentor-cli as an installer or a script would.
+// The run command on a station driven only through zentor-cli.
 class RunCommand : public ::testing::Test {
 protected:
     void SetUp() override
