@@ -271,7 +271,8 @@ bool entryChecksums(const QString& archivePath, QHash<QString, QString>* sums, Q
     return true;
 }
 
-bool readEntry(const QString& archivePath, const QString& entryName, QByteArray* bytes, QString* error)
+bool readEntry(const QString& archivePath, const QString& entryName, QByteArray* bytes, QString* error,
+               QDateTime* modified)
 {
     Archive archive = openArchive(archivePath, ZIP_RDONLY, error);
     if (!archive)
@@ -280,6 +281,14 @@ bool readEntry(const QString& archivePath, const QString& entryName, QByteArray*
     if (!entry)
         return fail(error, QStringLiteral("No entry \"%1\" in archive %2").arg(entryName, archivePath));
     bytes->clear();
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive.get(), entryName.toUtf8().constData(), 0, &stat) == 0) {
+        if (stat.valid & ZIP_STAT_SIZE)
+            bytes->reserve(qsizetype(stat.size));
+        if (modified)
+            *modified = stat.valid & ZIP_STAT_MTIME ? QDateTime::fromSecsSinceEpoch(stat.mtime) : QDateTime();
+    }
     char buffer[65536];
     zip_int64_t got = 0;
     while ((got = zip_fread(entry.get(), buffer, sizeof buffer)) > 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -38,7 +39,9 @@ struct NewEntry {
 bool createWithEntries(const QString& archivePath, const QList<NewEntry>& entries, QString* error);
 // The SHA-256 (lower-case hex) of every entry's content, read through; a damaged entry fails.
 bool entryChecksums(const QString& archivePath, QHash<QString, QString>* sums, QString* error);
-// One entry's content.
-bool readEntry(const QString& archivePath, const QString& entryName, QByteArray* bytes, QString* error);
+// One entry's content; *modified, when given, gets the time the archive records for it
+// (invalid when unknown).
+bool readEntry(const QString& archivePath, const QString& entryName, QByteArray* bytes, QString* error,
+               QDateTime* modified = nullptr);
 
 } // namespace zip

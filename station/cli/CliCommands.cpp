@@ -4,6 +4,7 @@
 #include "station/cli/BackupCommands.h"
 #include "station/cli/CommandArgs.h"
 #include "station/cli/ProbeCommand.h"
+#include "station/cli/ReportCommand.h"
 #include "station/cli/RunCommand.h"
 #include "station/cli/ServersCommand.h"
 #include "station/cli/SigningCommands.h"
@@ -23,7 +24,8 @@ const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
                       "  restore --from FILE [--wait SECONDS]\n"
                       "  make-update-key --secret FILE --public FILE\n"
                       "  sign-package --key SECRET_FILE PACKAGE.zip\n"
-                      "  probe (--port DEV [--seconds N] | --log FILE)\n";
+                      "  probe (--port DEV [--seconds N] | --log FILE)\n"
+                      "  report (--history ID | --archive FILE) --pdf OUT.pdf\n";
 
 // Errors of the command line tool land on standard error; boxes have nobody to answer them.
 class StreamDialogs : public Dialogs {
@@ -72,6 +74,8 @@ int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream&
             return runRunCommand(data, args.mid(1), out, err);
         if (command == QLatin1String("probe"))
             return runProbeCommand(data, args.mid(1), out, err);
+        if (command == QLatin1String("report"))
+            return runReportCommand(data, args.mid(1), out, err);
         throw CommandArgs::UsageError(command.isEmpty() ? QStringLiteral("no command given")
                                                         : QStringLiteral("unknown command '%1'").arg(command));
     } catch (const CommandArgs::UsageError& e) {

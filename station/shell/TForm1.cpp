@@ -5,6 +5,7 @@
 #include "station/backup/RestoreOnStart.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
+#include "station/measure/run/ResultView.h"
 #include "station/measure/wizard/CalibrationPage.h"
 #include "station/measure/wizard/MeasurementPage.h"
 #include "station/measure/wizard/PatientDataPage.h"
@@ -116,10 +117,15 @@ TForm1::TForm1(DataModule& data, QString lockPath, QWidget* parent)
     layout->addWidget(m_pageControl1, 1);
 
     qApp->installEventFilter(this);
+    result_view::setShower([this](const QString& folder) { showResult(folder); });
     FormCreate();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1()
+{
+    result_view::setShower({});
+    FormDestroy();
+}
 
 void TForm1::FormDestroy() { closeSerialPort(); }
 
@@ -322,6 +328,20 @@ void TForm1::openStoredResult()
     result_archive::openStored(m_data, m_register->history().currentText(QStringLiteral("file_name")));
     showPage(QStringLiteral("TabSheet6"));
 }
+void TForm1::showResult(const QString& folder)
+{
+    try {
+        const ReportTexts texts = ReportTexts::load(m_data.session().folder(), m_data.lang);
+        ReportDocument document = ReportDocument::fromFolder(folder, texts);
+        delete m_viewer;
+        m_viewer = new ReportViewer(std::move(document), texts, m_data.dialogs(), this);
+        m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+        m_viewer->show();
+    } catch (const ReportError& e) {
+        m_data.dialogs().warning(e.message());
+    }
+}
+
 void TForm1::RzGroup3Items0Click()
 {
     if (m_profile->RzGroup3Items0Click())

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "station/backup/StationBackup.h"
+#include "station/report/ui/ReportViewer.h"
 #include "station/session/MainStartup.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -62,6 +64,8 @@ public:
     // Shows a page of PageControl1 or PageControl2 by its name.
     void showPage(const QString& name);
     const MainStartup& startup() const { return m_startup; }
+    // The results viewer last shown, if still open.
+    ReportViewer* resultViewer() const { return m_viewer; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +85,8 @@ private:
     void buildRemotePages();
     bool handleEnter(QWidget& focused);
     void openStoredResult();
+    // The results viewer on a result folder; it replaces the one showing an earlier result.
+    void showResult(const QString& folder);
 
     // MainView
     void openMeasurement(const QString& table) override;
@@ -109,5 +115,6 @@ private:
     ProfilePage* m_profile = nullptr;
     QLabel* m_siteLink = nullptr;
     QLabel* m_mailLink = nullptr;
+    QPointer<ReportViewer> m_viewer;
     bool m_closed = false;
 };

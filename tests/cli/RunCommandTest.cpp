@@ -2,6 +2,7 @@
 #include "HttpStatusServer.h"
 #include "RecordingDialogs.h"
 #include "TestFolder.h"
+#include "ToolStation.h"
 #include "common/EmbeddedServer.h"
 #include "common/IniDocument.h"
 #include "station/data/DataModule.h"
@@ -14,61 +15,20 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QStringList out;
-    QString err;
-};
+using ToolRun = ToolStation::Run;
 
-// A program folder pointed at a central database with the demo content and a web host that
-// answers, driven only through zentor-cli as an installer or a script would.
+// The run command on a station driven only through zentor-cli.
 class RunCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The central database is made through this process's embedded library, on a folder
-        // of its own, so that the tool can take the station's folder.
-        QDir(scratch.path()).mkdir("data");
-        db::EmbeddedServer::start(scratch.path());
-        central = std::make_unique<CentralDatabase>(true);
-        const db::RemoteParams p = central->params();
-        const ToolRun set =
-            tool({"servers", "set", "--id", "1", "--host", p.host, "--port", QString::number(p.port), "--user", p.user,
-                  "--password", p.password, "--database", p.database, "--site", web.host("/"), "--current"});
+        const ToolRun set = station.setUp();
         ASSERT_EQ(set.exitCode, 0) << qPrintable(set.err);
-        writeReadings("readings.txt", 12);
     }
 
-    void writeReadings(const QString& name, int base)
-    {
-        QByteArray text;
-        for (int row = 0; row < 5; ++row) {
-            for (int point = 0; point < 14; ++point)
-                text += QByteArray::number(base + (row * 7 + point * 3) % 11) + ' ';
-            text += '\n';
-        }
-        folder.write(name, text);
-    }
-
-    ToolRun tool(const QStringList& args)
-    {
-        QProcess process;
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        // Started from a folder of its own, as from a desktop or a script elsewhere.
-        process.setWorkingDirectory(elsewhere.path());
-        process.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"), QStringList{"--folder", folder.path()} + args);
-        process.waitForFinished(300000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    QStringList runArgs(const QStringList& extra) const
-    {
-        return QStringList{
-                   "run",      "--login", "demo", "--password", "demo", "--readings", folder.file("readings.txt"),
-                   "--organs", "0,0,0,0"}
-        + extra;
-    }
+    void writeReadings(const QString& name, int base) { station.writeReadings(name, base); }
+    ToolRun tool(const QStringList& args) { return station.tool(args); }
+    QStringList runArgs(const QStringList& extra) const { return station.runArgs(extra); }
 
     int prSb() const { return ini::readInteger(folder.file("base/tavrix.ini"), "Options", "pr_sb", -1); }
 
@@ -103,11 +63,10 @@ protected:
         return row.next() ? row.toInt("pr_in") : -1;
     }
 
-    QTemporaryDir scratch;
-    QTemporaryDir elsewhere;
-    TestFolder folder;
-    HttpStatusServer web{{"/=200"}};
-    std::unique_ptr<CentralDatabase> central;
+    ToolStation station;
+    const TestFolder& folder = station.folder;
+    const QTemporaryDir& elsewhere = station.elsewhere;
+    std::unique_ptr<CentralDatabase>& central = station.central;
 };
 
 TEST_F(RunCommand, PrimaryThenRepeatTestsForEveryPageClass)

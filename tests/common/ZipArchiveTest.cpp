@@ -99,6 +99,12 @@ TEST_F(ZipArchive, CreatedArchiveHoldsBareNamesAtMaximalCompressionAndRoundTrips
     writeFile(path("TD/sub/date.ini"), text);
     writeFile(path("TD/Печень.txt"), "печень");
     const QStringList files{path("TD/lex1.bmp"), path("TD/sub/date.ini"), path("TD/Печень.txt")};
+    const QDateTime drawn(QDate(2012, 12, 25), QTime(14, 30, 6));
+    {
+        QFile page(path("TD/lex1.bmp"));
+        ASSERT_TRUE(page.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(page.setFileTime(drawn, QFileDevice::FileModificationTime));
+    }
     const QString archive = path("arh/20121225 1430_17.zip");
     QDir().mkpath(path("arh"));
     writeFile(archive, "an older file of that name, not an archive");
@@ -135,6 +141,13 @@ TEST_F(ZipArchive, CreatedArchiveHoldsBareNamesAtMaximalCompressionAndRoundTrips
     EXPECT_EQ(readFile(path("out/lex1.bmp")), bitmap);
     EXPECT_EQ(readFile(path("out/date.ini")), text);
     EXPECT_EQ(readFile(path(QStringLiteral("out/Печень.txt"))), "печень");
+
+    // One entry read in memory, with the time it was written.
+    QByteArray bytes;
+    QDateTime modified;
+    ASSERT_TRUE(zip::readEntry(archive, "lex1.bmp", &bytes, &error, &modified)) << qPrintable(error);
+    EXPECT_EQ(bytes, bitmap);
+    EXPECT_EQ(modified, drawn);
 }
 
 TEST_F(ZipArchive, FailedCreationLeavesTheOldArchiveAndNoTemporaryFiles)

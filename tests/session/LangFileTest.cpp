@@ -21,7 +21,9 @@ QStringList requiredKeys()
     QStringList keys = family("P", 1, 9) + family("v", 1, 5) + family("U", 1, 100) + family("M", 1, 5)
         + family("MS", 1, 2) + family("CU", 1, 7) + family("D", 1, 48) + family("N", 1, 4) + family("up", 1, 9)
         + family("slex", 1, 67) + family("PL", 1, 4) + family("FD", 1, 5) + family("ups", 1, 3) + family("tls", 1, 1)
-        + family("bk", 1, 6);
+        + family("bk", 1, 6) + family("rpt", 1, 16);
+    for (const char* page : {"lex1", "lex2", "poz1", "poz2", "rec1", "rec2", "slex", "nazn1", "snazn", "recom"})
+        keys << QStringLiteral("rpt_%1").arg(QLatin1String(page));
     keys << "U_N"
          << "D_N"
          << "upd_n"

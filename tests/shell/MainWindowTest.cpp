@@ -3,9 +3,11 @@
 
 #include "ChildProcess.h"
 #include "PtyPair.h"
+#include "ReportCheck.h"
 #include "common/Desktop.h"
 #include "station/backup/RestoreOnStart.h"
 #include "station/backup/StationBackup.h"
+#include "station/measure/run/ResultView.h"
 #include "station/measure/wizard/ProbeController.h"
 #include "station/measure/wizard/TestingWizard.h"
 #include "station/patients/PatientTable.h"
@@ -594,3 +596,31 @@ TEST(TitleSuffix, IdHostVersionAndPort)
 }
 
 } // namespace
+
+// The end of a run and an opened stored result show the station's results viewer; a later
+// result replaces the viewer of the earlier one.
+TEST_F(MainWindow, ResultsOpenInTheStationsViewer)
+{
+    auto form = openWindow();
+    const QString td = folder.file("TD");
+    ASSERT_TRUE(report_test::writePrimaryPages(td));
+    result_view::show(td);
+    QPointer<ReportViewer> first = form->resultViewer();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->document().pages().size(), 7);
+    EXPECT_EQ(first->document().patient(), "Орлова Вера");
+
+    result_view::show(td);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_TRUE(form->resultViewer());
+    EXPECT_TRUE(form->resultViewer()->isVisible());
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
+
+    // A result folder without pages: one message.
+    QDir(td).removeRecursively();
+    QDir().mkpath(td);
+    result_view::show(td);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().back().text, "В результате нет страниц: " + td);
+}

@@ -1,14 +1,13 @@
 #include "station/measure/run/DiagnosisRun.h"
 
-#include "common/ZipWriter.h"
-
 #include "common/DbError.h"
-#include "common/Desktop.h"
 #include "common/FileOps.h"
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
+#include "common/ZipWriter.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
+#include "station/measure/run/ResultView.h"
 #include "station/measure/run/TemplateCache.h"
 #include "station/pages/ResultPages.h"
 
@@ -17,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QUrl>
 #include <stdexcept>
 
 namespace {
@@ -114,7 +112,7 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
     m_progress.setWaiting(false);
     m_progress.addLine(session.u(43));
     if (options.openResult)
-        desktop::open(QUrl::fromLocalFile(m_data.path(QStringLiteral("TD/"))));
+        result_view::show(m_data.path(QStringLiteral("TD")));
     return true;
 }
 

@@ -33,7 +33,7 @@ public:
 
     struct Options {
         bool confirm = true;    // ask U32/U33 first
-        bool openResult = true; // open TD/ with the desktop at the end
+        bool openResult = true; // show TD/ at the end (the results viewer)
         bool recommendationsPage = false;
     };
 

@@ -1,15 +1,14 @@
 #include "station/measure/run/ResultArchive.h"
 
-#include "common/Desktop.h"
 #include "common/FileOps.h"
 #include "common/NumberText.h"
 #include "common/ZipArchive.h"
 #include "common/ZipWriter.h"
 #include "station/data/DataModule.h"
+#include "station/measure/run/ResultView.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace result_archive {
 
@@ -54,7 +53,7 @@ bool openStored(DataModule& data, const QString& fileName)
         data.dialogs().error(error);
         return false;
     }
-    desktop::open(QUrl::fromLocalFile(td + QLatin1Char('/')));
+    result_view::show(td);
     return true;
 }
 

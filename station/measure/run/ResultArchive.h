@@ -22,8 +22,8 @@ QString archiveName(const QString& programFolder, int operatorId);
 // With files compressed ahead, only the rest is compressed now.
 bool pack(const QString& programFolder, const QString& name, QString* error, zip::DeflateAhead* ahead = nullptr);
 
-// Opening a stored result: empties TD/, extracts arh/<fileName> into it and opens it with the
-// desktop. Messages: "Not create dir TD", or U54/U55 when the archive is missing. Returns true
+// Opening a stored result: empties TD/, extracts arh/<fileName> into it and shows it (the
+// results viewer). Messages: "Not create dir TD", or U54/U55 when the archive is missing. Returns true
 // when the result was opened.
 bool openStored(DataModule& data, const QString& fileName);
 
