@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -64,30 +65,42 @@ TEST(DriverInstall, ScriptWritesTheRuleOnceAndChecksIt)
 }
 
 // "Установить драйвер" asks the administrator through the desktop's privilege prompt to run the
-// program folder's installer; a rules folder of the caller's own needs no privilege.
+// program folder's installer, or the installed package's own one, which the user cannot change;
+// a rules folder of the caller's own needs no privilege.
 TEST(DriverInstall, CommandOfTheDriverButton)
 {
     TestFolder folder;
     const QString script = QFileInfo(folder.file("driver/install")).absoluteFilePath();
+    QTemporaryDir package;
+    ASSERT_TRUE(package.isValid());
+    const QString installed = package.filePath("install");
+    ASSERT_TRUE(QFile::copy(script, installed));
+    const QString notInstalled = package.filePath("missing");
     struct Case {
         const char* name;
         bool ownRules;
         bool installer;
+        bool packageInstalled;
         std::optional<DriverInstaller::Command> command;
     };
     const Case cases[] = {
-        {"the system's rules", false, true, DriverInstaller::Command{"pkexec", {script, "/s"}}},
-        {"a rules folder of its own", true, true, DriverInstaller::Command{script, {"/s"}}},
-        {"no installer in the folder", false, false, std::nullopt},
+        {"the system's rules", false, true, false, DriverInstaller::Command{"pkexec", {script, "/s"}}},
+        {"the system's rules, package installed", false, true, true,
+         DriverInstaller::Command{"pkexec", {installed, "/s"}}},
+        {"a rules folder of its own", true, true, false, DriverInstaller::Command{script, {"/s"}}},
+        {"a rules folder of its own, package installed", true, true, true, DriverInstaller::Command{script, {"/s"}}},
+        {"no installer in the folder, package installed", false, false, true,
+         DriverInstaller::Command{"pkexec", {installed, "/s"}}},
+        {"no installer in the folder", false, false, false, std::nullopt},
     };
     for (const Case& c : cases) {
         std::optional<UdevRulesFolder> rules;
         if (c.ownRules)
             rules.emplace();
-        if (!c.installer) {
+        if (!c.installer && QFile::exists(script)) {
             ASSERT_TRUE(QFile::remove(script));
         }
-        const auto command = DriverInstaller(folder.path()).command();
+        const auto command = DriverInstaller(folder.path(), c.packageInstalled ? installed : notInstalled).command();
         ASSERT_EQ(command.has_value(), c.command.has_value()) << c.name;
         if (!command)
             continue;
