@@ -2,6 +2,7 @@
 
 #include <mysql.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -13,6 +14,9 @@ namespace db::statement_thread {
 namespace {
 
 thread_local bool t_onWorker = false;
+// Set once the worker has ended at the process's exit: statements of objects destroyed after it
+// (a connection held by a static) run on the calling thread, as before there was a worker.
+std::atomic<bool> g_ended{false};
 
 struct Task {
     const std::function<void()>* work;
@@ -25,6 +29,7 @@ public:
     Worker() : m_thread([this] { loop(); }) {}
     ~Worker()
     {
+        g_ended = true;
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
@@ -82,12 +87,12 @@ private:
 
 void call(const std::function<void()>& work)
 {
-    // Started at the first statement, after the server: it ends before the server does at exit.
-    static Worker worker;
-    if (t_onWorker) {
+    if (t_onWorker || g_ended) {
         work();
         return;
     }
+    // Started at the first statement, after the server: it ends before the server does at exit.
+    static Worker worker;
     worker.call(work);
 }
 

@@ -122,12 +122,28 @@ TEST_F(Backups, RefusalsChangeNothing)
         const char* says;
     };
     QByteArray kept;
+    // The byte in the middle of the stored bytes of the backup's largest entry: a byte of a local
+    // header's date, say, would spoil nothing a restore reads.
     auto flipByte = [&kept](const QString& path) {
+        QProcess locate;
+        locate.start("python3",
+                     {"-c",
+                      "import sys, zipfile, struct\n"
+                      "z = zipfile.ZipFile(sys.argv[1])\n"
+                      "i = max(z.infolist(), key=lambda i: i.compress_size)\n"
+                      "f = open(sys.argv[1], 'rb'); f.seek(i.header_offset)\n"
+                      "h = f.read(30); n, e = struct.unpack('<HH', h[26:30])\n"
+                      "print(i.header_offset + 30 + n + e + i.compress_size // 2)\n",
+                      path});
+        ASSERT_TRUE(locate.waitForFinished());
+        bool number = false;
+        const qsizetype at = locate.readAllStandardOutput().trimmed().toLongLong(&number);
+        ASSERT_TRUE(number);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         kept = file.readAll();
         QByteArray changed = kept;
-        changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x20);
+        changed[at] = char(changed[at] ^ 0x20);
         file.seek(0);
         file.write(changed);
     };
