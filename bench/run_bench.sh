@@ -4,8 +4,8 @@
 # archive step, and the peak memory of the process.
 #   bench/run_bench.sh [RUNS]
 #   PERF_DATA=FILE bench/run_bench.sh 1    records the timed run with `perf record -g` into FILE
-#   KEEP_TD=DIR bench/run_bench.sh 1       keeps the last run's TD/ in DIR, to compare the pages
-#                                          of two builds
+#   KEEP_TD=DIR bench/run_bench.sh 1       keeps the last run's TD/ in DIR and its archive as
+#                                          DIR.zip, to compare two builds
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
@@ -48,7 +48,10 @@ for _ in $(seq "$runs"); do
   ( cd "$work/station/TD" && /usr/bin/time -f "%e" -o "$work/ziptime" zip -9 -q "$work/floor.zip" ./* && rm -f "$work/floor.zip" )
   cat "$work/ziptime" >> "$work/zipfloor"
 done
-[ -n "${KEEP_TD:-}" ] && rm -rf "$KEEP_TD" && cp -r "$work/station/TD" "$KEEP_TD"
+if [ -n "${KEEP_TD:-}" ]; then
+  rm -rf "$KEEP_TD" && cp -r "$work/station/TD" "$KEEP_TD"
+  cp "$work/station/arh/$(ls -t "$work/station/arh" | head -1)" "$KEEP_TD.zip"
+fi
 python3 - "$work/results" "$work/zipfloor" <<'PY'
 import statistics, sys
 rows = [list(map(float, l.split())) for l in open(sys.argv[1]) if l.strip()]
