@@ -6,30 +6,8 @@
 #   PERF_DATA=FILE bench/run_bench.sh 1    records the timed run with `perf record -g` into FILE
 #   KEEP_TD=DIR bench/run_bench.sh 1       keeps the last run's TD/ in DIR and its archive as
 #                                          DIR.zip, to compare two builds
-set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
-"$here/scripts/setup"
-build="$here/build-release"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTOR_TESTS=OFF >/dev/null
-cmake --build "$build" --target zentor-cli program_folder >/dev/null
-work=$(mktemp -d)
-trap '"$here/scripts/central" stop --dir "$work/central" >/dev/null; kill $web 2>/dev/null; rm -rf "$work"' EXIT
-cp -r "$build/station" "$work/station"
-"$here/scripts/central" start --dir "$work/central" >/dev/null
-port=$(sed -n 's/^port=//p' "$work/central/client.ini")
-python3 "$here/tests/support/http_status_server.py" /=200 > "$work/web.port" &
-web=$!
-for _ in $(seq 50); do [ -s "$work/web.port" ] && break; sleep 0.1; done
-cli="$work/station/zentor-cli"
-"$cli" --folder "$work/station" servers set --id 1 --host 127.0.0.1 --port "$port" --user zentor \
-  --password zentor-central --database zentor --site "127.0.0.1:$(head -1 "$work/web.port")" --current >/dev/null
-python3 - > "$work/readings.txt" <<'PY'
-import random
-random.seed(7)
-for _ in range(5):
-    print(" ".join(str(random.randint(3, 24)) for _ in range(14)))
-PY
+. "$(dirname "$0")/bench_station.sh"
 profiler=()
 [ -n "${PERF_DATA:-}" ] && profiler=(perf record -q -g -o "$PERF_DATA" --)
 run() {
