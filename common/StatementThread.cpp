@@ -3,6 +3,7 @@
 #include <mysql.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -21,8 +22,24 @@ std::atomic<bool> g_ended{false};
 struct Task {
     const std::function<void()>* work;
     std::exception_ptr failure;
-    bool done = false;
+    std::atomic<bool> done{false};
 };
+
+// Statements come in quick succession and take microseconds; waiting this long before sleeping
+// saves the two thread switches per statement that sleeping costs.
+constexpr auto kSpin = std::chrono::microseconds(50);
+
+template <typename Ready>
+bool spinUntil(const Ready& ready)
+{
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    do {
+        if (ready())
+            return true;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
 
 class Worker {
 public:
@@ -41,10 +58,16 @@ public:
     void call(const std::function<void()>& work)
     {
         Task task{&work, nullptr};
-        std::unique_lock lock(m_mutex);
-        m_tasks.push_back(&task);
+        {
+            std::lock_guard lock(m_mutex);
+            m_tasks.push_back(&task);
+            m_queued.fetch_add(1, std::memory_order_release);
+        }
         m_wake.notify_all();
-        m_finished.wait(lock, [&] { return task.done; });
+        if (!spinUntil([&] { return task.done.load(std::memory_order_acquire); })) {
+            std::unique_lock lock(m_mutex);
+            m_finished.wait(lock, [&] { return task.done.load(); });
+        }
         if (task.failure)
             std::rethrow_exception(task.failure);
     }
@@ -56,11 +79,17 @@ private:
         mysql_thread_init();
         std::unique_lock lock(m_mutex);
         for (;;) {
+            if (m_tasks.empty() && !m_stopping) {
+                lock.unlock();
+                spinUntil([this] { return m_queued.load(std::memory_order_acquire) > 0; });
+                lock.lock();
+            }
             m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
             if (m_tasks.empty())
                 break;
             Task* task = m_tasks.front();
             m_tasks.pop_front();
+            m_queued.fetch_sub(1, std::memory_order_relaxed);
             lock.unlock();
             try {
                 (*task->work)();
@@ -68,7 +97,7 @@ private:
                 task->failure = std::current_exception();
             }
             lock.lock();
-            task->done = true;
+            task->done.store(true, std::memory_order_release);
             m_finished.notify_all();
         }
         lock.unlock();
@@ -79,6 +108,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_finished;
     std::deque<Task*> m_tasks;
+    std::atomic<int> m_queued{0};
     bool m_stopping = false;
     std::thread m_thread;
 };
