@@ -219,19 +219,19 @@ struct DeflateAhead::State {
     }
 };
 
-DeflateAhead::DeflateAhead() : m_state(std::make_unique<State>())
-{
-    m_state->worker = std::thread([state = m_state.get()] { state->work(); });
-}
+DeflateAhead::DeflateAhead() : m_state(std::make_unique<State>()) {}
 
 DeflateAhead::~DeflateAhead() { m_state->stop(); }
 
+// The thread starts with the first file, so an archive written without files ahead starts none.
 void DeflateAhead::add(const QString& file)
 {
     {
         std::lock_guard lock(m_state->mutex);
         m_state->queue.push_back(file);
     }
+    if (!m_state->worker.joinable())
+        m_state->worker = std::thread([state = m_state.get()] { state->work(); });
     m_state->wake.notify_all();
 }
 

@@ -30,6 +30,7 @@
 #include "station/shell/Logo.h"
 #include "station/shell/MainTextTargets.h"
 #include "station/shell/PagePlaceholders.h"
+#include "station/shell/ProgressWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -40,7 +41,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -361,9 +361,11 @@ void TForm1::N5Click()
     auto* entry = m_helpMenu->findChild<QAction*>(QStringLiteral("N5"));
     entry->setEnabled(false);
     station_backup::Outcome outcome;
-    withProgress("BackupProgress", entry->text(), [&](const station_backup::Progress& progress) {
-        outcome = station_backup::backUp(m_data, station_backup::Settings::read(m_data.session().folder()), progress);
-    });
+    withProgressWindow(
+        this, QStringLiteral("BackupProgress"), entry->text(), [&](const station_backup::Progress& progress) {
+            outcome =
+                station_backup::backUp(m_data, station_backup::Settings::read(m_data.session().folder()), progress);
+        });
     entry->setEnabled(true);
     backup_on_demand::report(m_data, outcome);
 }
@@ -378,7 +380,7 @@ void TForm1::N6Click()
         return;
     BackupManifest manifest;
     QString error;
-    withProgress("RestoreProgress", title, [&](const station_backup::Progress& progress) {
+    withProgressWindow(this, QStringLiteral("RestoreProgress"), title, [&](const station_backup::Progress& progress) {
         try {
             manifest = station_backup::checkRestorable(folder, file, progress);
         } catch (const station_backup::BackupError& e) {
@@ -412,27 +414,6 @@ QString TForm1::chooseBackup(const QString& title, const QString& kind)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
-
-// A modal progress window over the main window for work done in the window's thread; the work
-// reports its steps, which also keeps the window painted.
-void TForm1::withProgress(const char* name, const QString& title,
-                          const std::function<void(const station_backup::Progress&)>& work)
-{
-    QProgressDialog progress(this);
-    progress.setObjectName(QString::fromLatin1(name));
-    progress.setWindowTitle(title);
-    progress.setAccessibleName(title);
-    progress.setLabelText(title);
-    progress.setCancelButton(nullptr);
-    progress.setRange(0, 0);
-    progress.setMinimumDuration(0);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.show();
-    work([&](const QString& step) {
-        progress.setLabelText(title + QStringLiteral(": ") + step);
-        QCoreApplication::processEvents();
-    });
 }
 
 // Enter moves on like Tab, except that it presses a push button; the header's links open on a click.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "station/backup/StationBackup.h"
 #include "station/report/ui/ReportViewer.h"
 #include "station/session/MainStartup.h"
 
@@ -75,8 +74,6 @@ protected:
 private:
     QWidget* buildHeader();
     QString chooseBackup(const QString& title, const QString& kind);
-    void withProgress(const char* name, const QString& title,
-                      const std::function<void(const station_backup::Progress&)>& work);
     QWidget* buildHomePage();
     void buildGroupBar(GroupBar& bar);
     void buildWizardPages();

@@ -6,12 +6,12 @@
 #include "station/backup/RestoreOnStart.h"
 #include "station/data/DataModule.h"
 #include "station/remote/ui/MessagesWindow.h"
+#include "station/shell/ProgressWindow.h"
 #include "station/shell/TForm1.h"
 #include "station/shell/TPasswordDlg.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QProgressDialog>
 
 namespace {
 
@@ -21,19 +21,11 @@ void restoreBeforeSignIn(const QString& folder, const QString& backup, Dialogs& 
 {
     const LanguageTexts texts = LanguageTexts::load(folder, StationSettings(folder).lang());
     const QString title = texts.text(QStringLiteral("bk3"), LanguageTexts::kCaptionMissing);
-    QProgressDialog progress;
-    progress.setWindowTitle(title);
-    progress.setAccessibleName(title);
-    progress.setCancelButton(nullptr);
-    progress.setRange(0, 0);
-    progress.setMinimumDuration(0);
-    progress.show();
-    const station_backup::Outcome outcome =
-        restore_on_start::run(folder, backup, 5 * 60 * 1000, [&](const QString& step) {
-            progress.setLabelText(title + QStringLiteral(": ") + step);
-            QCoreApplication::processEvents();
-        });
-    progress.close();
+    station_backup::Outcome outcome;
+    withProgressWindow(nullptr, QStringLiteral("RestoreProgress"), title,
+                       [&](const station_backup::Progress& progress) {
+                           outcome = restore_on_start::run(folder, backup, 5 * 60 * 1000, progress);
+                       });
     if (outcome.file.isEmpty())
         dialogs.error(outcome.error);
     else
