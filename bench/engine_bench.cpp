@@ -1,6 +1,8 @@
 // FillVvod + RunDiagnosis on generated knowledge bases of 500 and 5,000 rules against a central
 // server on loopback that this program starts and stops; prints the median time per size.
-//   engine_bench [rules ...]      (default: 500 5000)
+//   engine_bench [--keep DIR] [rules ...]      (default: 500 5000)
+// --keep writes each size's results file and matched diagnoses to DIR, so that two builds of
+// the engine can be compared file for file.
 #include "CentralServer.h"
 #include "RecordingDialogs.h"
 #include "TestFolder.h"
@@ -9,7 +11,9 @@
 #include "station/engine/DiagnosisEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -140,6 +144,25 @@ double cpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// The results file and temp_d in the table's own row order, as text.
+void keepResults(DataModule& data, const QString& dir, int rules)
+{
+    QDir().mkpath(dir);
+    const QString prefix = QStringLiteral("%1/rules-%2").arg(dir).arg(rules);
+    QFile::remove(prefix + ".ini");
+    QFile::copy(data.path("base/date.ini"), prefix + ".ini");
+    QFile out(prefix + "-temp_d.txt");
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    db::Result rows = data.local().query("select * from temp_d");
+    while (rows.next()) {
+        QStringList cells;
+        for (const QString& column : rows.columns())
+            cells << rows.text(column);
+        out.write(cells.join('|').toUtf8() + '\n');
+    }
+}
+
 double medianMs(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
@@ -160,8 +183,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QList<int> sizes;
-    for (const QString& arg : app.arguments().mid(1))
-        sizes << arg.toInt();
+    QString keepDir;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == "--keep" && i + 1 < args.size())
+            keepDir = args[++i];
+        else
+            sizes << args[i].toInt();
+    }
     if (sizes.isEmpty())
         sizes = {500, 5000};
 
@@ -207,6 +236,8 @@ int main(int argc, char** argv)
                 count.next();
                 matched = count.toInt("n");
             }
+            if (!keepDir.isEmpty())
+                keepResults(data, keepDir, rules);
             std::printf("rules=%d matched=%d runs=%zu median_ms=%.1f min_ms=%.1f max_ms=%.1f median_cpu_ms=%.1f\n",
                         rules, matched, times.size(), medianMs(times), *std::min_element(times.begin(), times.end()),
                         *std::max_element(times.begin(), times.end()), medianMs(cpu));

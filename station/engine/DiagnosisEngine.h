@@ -5,8 +5,11 @@
 #include "station/engine/EngineInput.h"
 #include "station/engine/EngineTexts.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class DataModule;
 
@@ -34,8 +37,9 @@ public:
     static QString numberText(double value);
     // A product column name of komp_kat; anything but a plain name reads as none.
     static QString columnName(const QString& text);
-    // The condition statement of one knowledge-base rule.
+    // The condition statement of one knowledge-base rule, and its WHERE part.
     static QString conditionSql(const db::Result& rule);
+    static QString conditionWhere(const db::Result& rule);
     // The biological-age text: whole years and the word form of the last digit.
     QString bioAgeText(double bioAge) const;
 
@@ -81,10 +85,20 @@ private:
     void earlyLateRows();
     void firstRowSpread();
     // A rule matches on its count and marker, then its age, sex and organ filters may drop it.
+    struct RuleCount {
+        int count = 0;
+        std::optional<double> max;
+    };
+    // Every rule's count of readings within its bounds and their largest smoothed value.
+    std::vector<RuleCount> conditionCounts(db::Result& rules);
     static bool matches(const db::Result& rule, int count, double onko);
     bool filteredOut(const db::Result& rule, int sexCode) const;
-    QString insertSql(const db::Result& rule, const QString& mx) const;
+    // A matched rule's row of the temp_d insert.
+    QString insertValues(const db::Result& rule, const QString& mx) const;
+    void insertMatches(const QStringList& rows);
     void removeDuplicates();
+    // Sets a column of temp_d row by row from (id, value) pairs.
+    void updateById(const QString& column, const QList<QPair<QString, QString>>& values);
     void minerals();
     void vitamins(double onko);
     void weights(double sred);

@@ -5,15 +5,23 @@
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 
+#include <QHash>
+#include <algorithm>
+
 namespace {
 
 QString field(const db::Result& r, const char* name) { return r.text(QLatin1String(name)); }
 
+// Rules are looked at in batches: one statement evaluates a batch's conditions, one inserts its
+// matches, one writes a batch's weights. Each rule's own statement stays as it was inside it, so
+// the results are those of one statement per rule at a fraction of the statements.
+constexpr int kBatch = 200;
+
 } // namespace
 
-QString DiagnosisEngine::conditionSql(const db::Result& rule)
+QString DiagnosisEngine::conditionWhere(const db::Result& rule)
 {
-    QString sql = QStringLiteral("SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod ");
+    QString sql;
     bool first = true;
     const auto clause = [&](const QString& list, const QString& bound, const char* comparison) {
         if (bound.trimmed().toInt() == 0)
@@ -27,6 +35,32 @@ QString DiagnosisEngine::conditionSql(const db::Result& rule)
     for (int i = 1; i <= 4; ++i)
         clause(rule.text(QStringLiteral("min%1").arg(i)), rule.text(QStringLiteral("mi%1").arg(i)), ">=");
     return sql;
+}
+
+QString DiagnosisEngine::conditionSql(const db::Result& rule)
+{
+    return QStringLiteral("SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod ") + conditionWhere(rule);
+}
+
+std::vector<DiagnosisEngine::RuleCount> DiagnosisEngine::conditionCounts(db::Result& rules)
+{
+    std::vector<RuleCount> counts(size_t(rules.rowCount()));
+    for (int from = 0; from < rules.rowCount(); from += kBatch) {
+        QStringList selects;
+        for (int i = from; i < std::min(from + kBatch, rules.rowCount()); ++i) {
+            rules.seek(i);
+            selects << QStringLiteral("(SELECT %1 as n, count(id) as kol, max(vall_avg2) as maxi FROM vvod ").arg(i)
+                    + conditionWhere(rules) + QLatin1Char(')');
+        }
+        db::Result batch = query(selects.join(QStringLiteral("\nUNION ALL ")));
+        while (batch.next()) {
+            RuleCount& c = counts.at(size_t(batch.toInt(QStringLiteral("n"))));
+            c.count = batch.toInt(QStringLiteral("kol"));
+            if (!batch.isNull(QStringLiteral("maxi")))
+                c.max = batch.toDouble(QStringLiteral("maxi"));
+        }
+    }
+    return counts;
 }
 
 bool DiagnosisEngine::matches(const db::Result& rule, int count, double onko)
@@ -50,27 +84,28 @@ bool DiagnosisEngine::filteredOut(const db::Result& rule, int sexCode) const
     return false;
 }
 
-QString DiagnosisEngine::insertSql(const db::Result& rule, const QString& mx) const
+QString DiagnosisEngine::insertValues(const db::Result& rule, const QString& mx) const
 {
-    QStringList lines;
-    lines << QStringLiteral(
-        "insert Into temp_d "
-        "(id,ngrup,name_gr,name_gru,name_emoc,nam1,vall,or1,or2,or3,or4,old_do,old_po,sex,name_em,name_utv,name_komp")
-          << QStringLiteral(",gr_dn,gr_life4,onko)")
-          << QStringLiteral(" select ") + field(rule, "id") + QStringLiteral(" as id,")
-          << field(rule, "ngrup") + QStringLiteral(" as ngrup,");
+    QStringList values;
+    values << field(rule, "id") << field(rule, "ngrup");
     for (const char* text : {"name_gr", "name_gru", "name_emoc", "nam1"})
-        lines << sql::text(field(rule, text)) + QStringLiteral(" as ") + QLatin1String(text) + QLatin1Char(',');
-    lines << mx + QStringLiteral(" as vall,");
+        values << sql::text(field(rule, text));
+    values << mx;
     for (const char* number : {"or1", "or2", "or3", "or4", "old_do", "old_po", "sex"})
-        lines << field(rule, number) + QStringLiteral(" as ") + QLatin1String(number) + QLatin1Char(',');
-    lines << sql::text(field(rule, "name_em")) + QStringLiteral(" as name_em,")
-          << sql::text(field(rule, "name_utv")) + QStringLiteral(" as name_utv,")
-          << sql::text(rule.text(m_kompField)) + QStringLiteral(" as name_komp,")
-          << field(rule, "gr_dn") + QStringLiteral(" as gr_dn,")
-          << field(rule, "gr_life4") + QStringLiteral(" as gr_life4,")
-          << field(rule, "onko") + QStringLiteral(" as onko");
-    return lines.join(QLatin1Char('\n'));
+        values << field(rule, number);
+    values << sql::text(field(rule, "name_em")) << sql::text(field(rule, "name_utv"))
+           << sql::text(rule.text(m_kompField)) << field(rule, "gr_dn") << field(rule, "gr_life4")
+           << field(rule, "onko");
+    return QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+void DiagnosisEngine::insertMatches(const QStringList& rows)
+{
+    for (qsizetype from = 0; from < rows.size(); from += kBatch) {
+        exec(QStringLiteral("insert Into temp_d (id,ngrup,name_gr,name_gru,name_emoc,nam1,vall,or1,or2,or3,or4,"
+                            "old_do,old_po,sex,name_em,name_utv,name_komp,gr_dn,gr_life4,onko) values\n")
+             + rows.mid(from, kBatch).join(QStringLiteral(",\n")));
+    }
 }
 
 void DiagnosisEngine::matching(double onko, double sred)
@@ -87,15 +122,16 @@ void DiagnosisEngine::matching(double onko, double sred)
                                + QStringLiteral(" g on b.ngrup=g.id_grup inner join ")
                                + sql::languageTable(QStringLiteral("base_di1_name_"), m_in.lang)
                                + QStringLiteral(" bn on b.id=bn.id\n Order by b.ngrup, b.id"));
-    while (rules.next()) {
-        db::Result cond = query(conditionSql(rules));
-        cond.next();
-        if (!matches(rules, cond.toInt(QStringLiteral("kol")), onko) || filteredOut(rules, sexCode))
+    const std::vector<RuleCount> counts = conditionCounts(rules);
+    QStringList matched;
+    for (int i = 0; i < rules.rowCount(); ++i) {
+        rules.seek(i);
+        const RuleCount& c = counts[size_t(i)];
+        if (!matches(rules, c.count, onko) || filteredOut(rules, sexCode))
             continue;
-        const QString mx =
-            cond.isNull(QStringLiteral("maxi")) ? QString() : numberText(cond.toDouble(QStringLiteral("maxi")));
-        exec(insertSql(rules, mx));
+        matched << insertValues(rules, c.max ? numberText(*c.max) : QString());
     }
+    insertMatches(matched);
     removeDuplicates();
     weights(sred);
 }
@@ -104,11 +140,35 @@ void DiagnosisEngine::removeDuplicates()
 {
     db::Result list = query(QStringLiteral("select * FROM temp_d order by ngrup ASC, nam1 ASC, vall2 desc"));
     QString previous;
+    QStringList repeated;
     while (list.next()) {
         const QString name = list.text(QStringLiteral("nam1"));
         if (name == previous)
-            exec(QStringLiteral("delete from temp_d where id=") + list.text(QStringLiteral("id")));
+            repeated << list.text(QStringLiteral("id"));
         previous = name;
+    }
+    for (qsizetype from = 0; from < repeated.size(); from += kBatch)
+        exec(QStringLiteral("delete from temp_d where id in (") + repeated.mid(from, kBatch).join(QLatin1Char(','))
+             + QLatin1Char(')'));
+}
+
+void DiagnosisEngine::updateById(const QString& column, const QList<QPair<QString, QString>>& values)
+{
+    // A row id met twice takes the value computed last, as one update per row would leave it.
+    QStringList ids;
+    QHash<QString, QString> last;
+    for (const auto& [id, value] : values) {
+        if (!last.contains(id))
+            ids << id;
+        last.insert(id, value);
+    }
+    for (qsizetype from = 0; from < ids.size(); from += kBatch) {
+        const QStringList batch = ids.mid(from, kBatch);
+        QString cases;
+        for (const QString& id : batch)
+            cases += QStringLiteral(" WHEN ") + id + QStringLiteral(" THEN ") + last.value(id);
+        exec(QStringLiteral("Update temp_d set ") + column + QStringLiteral("=CASE id") + cases
+             + QStringLiteral(" END where id in (") + batch.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
 }
 
@@ -117,32 +177,37 @@ void DiagnosisEngine::weights(double sred)
     db::Result list = query(QStringLiteral("SELECT * FROM temp_d "));
     const double base =
         scalar(QStringLiteral("SELECT min(vall_avg2) as tep2 FROM vvod where id<71")).value_or(0) - 0.01;
+    QList<QPair<QString, QString>> values;
     while (list.next()) {
         const double w = (list.toDouble(QStringLiteral("vall")) - base) / 50;
-        exec(QStringLiteral("Update temp_d set vall2=") + numtext::fixed(w, 4, 3) + QStringLiteral(" where id=")
-             + list.text(QStringLiteral("id")));
+        values.append({list.text(QStringLiteral("id")), numtext::fixed(w, 4, 3)});
     }
+    updateById(QStringLiteral("vall2"), values);
     list = query(QStringLiteral("SELECT * FROM temp_d "));
     const double m2 = scalar(QStringLiteral("SELECT max(vall2) AS tep1 FROM temp_d")).value_or(0);
+    values.clear();
     while (list.next()) {
         // Every weight rounding to 0.000 leaves no largest weight to divide by; the shares are 0 then.
         const double share = m2 != 0 ? list.toDouble(QStringLiteral("vall2")) / m2 : 0;
-        exec(QStringLiteral("Update temp_d set vall3=") + numtext::fixed(share, 4, 3) + QStringLiteral(" where id=")
-             + list.text(QStringLiteral("id")));
+        values.append({list.text(QStringLiteral("id")), numtext::fixed(share, 4, 3)});
     }
+    updateById(QStringLiteral("vall3"), values);
     loadIndicator(sred);
+    // The groups' largest share and sum of shares; the loop below changes neither.
+    QHash<QString, QPair<double, double>> groups;
+    db::Result perGroup =
+        query(QStringLiteral("select ngrup, max(vall3) as mg, sum(vall3) as sg from temp_d group by ngrup"));
+    while (perGroup.next())
+        groups.insert(perGroup.text(QStringLiteral("ngrup")),
+                      {perGroup.toDouble(QStringLiteral("mg")), perGroup.toDouble(QStringLiteral("sg"))});
     list = query(QStringLiteral("SELECT * FROM temp_d "));
+    values.clear();
     while (list.next()) {
-        db::Result group = query(QStringLiteral("select max(vall3) as mg, sum(vall3) as sg from temp_d where ngrup=")
-                                 + list.text(QStringLiteral("ngrup")));
-        group.next();
-        const double sg = group.toDouble(QStringLiteral("sg"));
-        const double w = sg != 0
-            ? list.toDouble(QStringLiteral("vall3")) * group.toDouble(QStringLiteral("mg")) * m_out.pzFrac / sg
-            : 0;
-        exec(QStringLiteral("Update temp_d set vall4=") + numtext::fixed(w, 4, 3) + QStringLiteral(" where id=")
-             + list.text(QStringLiteral("id")));
+        const auto [mg, sg] = groups.value(list.text(QStringLiteral("ngrup")));
+        const double w = sg != 0 ? list.toDouble(QStringLiteral("vall3")) * mg * m_out.pzFrac / sg : 0;
+        values.append({list.text(QStringLiteral("id")), numtext::fixed(w, 4, 3)});
     }
+    updateById(QStringLiteral("vall4"), values);
 }
 
 void DiagnosisEngine::loadIndicator(double sred)

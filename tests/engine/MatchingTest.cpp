@@ -2,6 +2,7 @@
 #include "EngineWorld.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace {
@@ -164,3 +165,58 @@ TEST(EngineMatching, LoadIndicatorLimits)
 }
 
 } // namespace
+
+TEST(EngineMatching, KnowledgeBasesOfManyRulesMatchAsEachRuleOnItsOwn)
+{
+    // More rules than one statement takes at a time, with a mix of clauses, counts and shares,
+    // checked against each rule's own condition statement.
+    EngineWorld w;
+    for (int g = 1; g <= 3; ++g)
+        w.addGroup(g, QStringLiteral("Группа %1").arg(g));
+    QStringList rules;
+    QStringList names;
+    for (int id = 1001; id <= 1450; ++id) {
+        const QString lower = id % 5 == 0
+            ? QStringLiteral("'%1,%2', %3").arg(id % 70 + 1).arg((id * 7) % 70 + 1).arg(4 + id % 2)
+            : QStringLiteral("'', 0");
+        rules << QStringLiteral("(%1, %2, '%3,%4', %5, %6, %7, 'Продукт %1')")
+                     .arg(id)
+                     .arg(1 + id % 3)
+                     .arg((id * 13) % 70 + 1)
+                     .arg((id * 29) % 70 + 1)
+                     .arg(1 + id % 3)
+                     .arg(lower)
+                     .arg(1 + (id % 7 == 0));
+        names << QStringLiteral("(%1, 'Диагноз %1', 'эм', 'утв')").arg(id);
+    }
+    w.kb().run("insert into base_di1 (id, ngrup, max1, ma1, min1, mi1, kol, komp1) values " + rules.join(','));
+    w.kb().run("insert into base_di1_name_ru (id, nam1, name_em, name_utv) values " + names.join(','));
+    const QStringList points = {"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "K", "G", "UPR", "ZA"};
+    for (int p = 0; p < points.size(); ++p)
+        for (int row = 1; row <= 5; ++row)
+            w.set(points[p], row, 5 + (p * 7 + row * 3) % 17);
+    w.run(w.input(40));
+
+    std::map<int, double> expected;
+    db::Result kb = w.kb().admin().query("select * from base_di1 order by id");
+    while (kb.next()) {
+        db::Result own = w.data().local().query(DiagnosisEngine::conditionSql(kb));
+        ASSERT_TRUE(own.next());
+        if (own.toInt("kol") == kb.toInt("kol"))
+            expected[kb.toInt("id")] = own.toDouble("maxi");
+    }
+    ASSERT_GT(expected.size(), 20u);
+    ASSERT_LT(expected.size(), 430u);
+    const double base = w.local("select min(vall_avg2) from vvod where id<71") - 0.01;
+    std::map<int, double> found;
+    db::Result rows = w.data().local().query("select * from temp_d");
+    while (rows.next()) {
+        const int id = rows.toInt("id");
+        found[id] = rows.toDouble("vall");
+        EXPECT_NEAR(rows.toDouble("vall2"), (rows.toDouble("vall") - base) / 50, 0.0005 + 1e-12) << id;
+        EXPECT_EQ(rows.text("nam1"), QStringLiteral("Диагноз %1").arg(id));
+    }
+    ASSERT_EQ(found.size(), expected.size());
+    for (const auto& [id, vall] : expected)
+        EXPECT_NEAR(found[id], vall, 1e-9) << id;
+}
