@@ -4,6 +4,7 @@
 #include "station/pages/PageImage.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -75,6 +76,8 @@ QColor ChartSet::gaugeColour(double percent)
 
 void pasteChart(PageChart& chart, PageImage& page, const QString& scratchFile, int x, int y)
 {
+    // img/tmp/ holds links to the kept templates: the scratch file is always a new one.
+    QFile::remove(scratchFile);
     if (!chart.render().save(scratchFile, "BMP"))
         throw PageError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(scratchFile)));
     page.pasteChart(scratchFile, chart.look(), x, y);

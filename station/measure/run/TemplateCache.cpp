@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace template_cache {
 
 namespace {
@@ -39,6 +41,10 @@ bool remake(const QString& archive, const QString& cache, const QByteArray& stam
         return false;
     }
     file.close();
+    // Runs link these files into img/tmp/: read-only, nothing can change them through a link.
+    for (const QString& name : QDir(building).entryList(QDir::Files))
+        QFile::setPermissions(QDir(building).filePath(name),
+                              QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!fileops::removeTree(cache) || !QDir().rename(building, cache)) {
         *error = QStringLiteral("Cannot replace %1").arg(cache);
         return false;
@@ -62,7 +68,12 @@ bool unpack(const QString& archive, const QString& target, QString* error)
         return false;
     const QDir from(cache);
     for (const QString& name : from.entryList(QDir::Files)) {
-        if (!QFile::copy(from.filePath(name), QDir(target).filePath(name))) {
+        // A hard link costs nothing where copying the templates took a quarter of a second;
+        // a copy where the folder cannot hold one (another file system).
+        const QString source = from.filePath(name);
+        const QString copy = QDir(target).filePath(name);
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(copy).constData()) != 0
+            && !QFile::copy(source, copy)) {
             *error = QStringLiteral("Cannot copy %1 into %2").arg(name, target);
             return false;
         }

@@ -5,7 +5,7 @@
 // The page templates are unpacked into img/tmp/ at every run. Inflating the template archive
 // (some 150 MB of bitmaps) cost a third of a second per run, so its files are kept unpacked in a
 // folder beside it, made again whenever the archive's size or date changes (an update replaces
-// it), and copied from there.
+// it), and linked from there.
 namespace template_cache {
 
 // Fills target (which must exist and be empty) with the archive's files. False with the reason

@@ -1,8 +1,14 @@
 #include "station/measure/run/TemplateCache.h"
+#include "TestApplication.h"
+#include "common/FileOps.h"
 #include "common/ZipArchive.h"
+#include "station/pages/ChartSet.h"
+#include "station/pages/PageImage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,6 +74,44 @@ TEST_F(TemplateCache, EveryRunGetsTheFilesOfTheCurrentArchive)
     QFile::remove(cache + "/.source");
     EXPECT_EQ(unpacked(), (Files{{"lex1.bmp", "a template of an UPDATE"}}));
     EXPECT_FALSE(QFileInfo::exists(cache + ".new"));
+}
+
+// The run's files are links to the kept ones: emptying img/tmp/ after a run, as the run does,
+// must leave the kept files whole for the next run, and a chart's scratch file written where a
+// template of that name lies must not reach the kept file.
+TEST_F(TemplateCache, EmptyingOrWritingTheRunsFolderLeavesTheKeptFilesWhole)
+{
+    makeArchive({{"lex1.bmp", "first template"}, {"gr1.bmp", "a template named like the scratch file"}});
+    const QString target = dir.filePath("tmp");
+    QDir().mkpath(target);
+    QString error;
+    ASSERT_TRUE(template_cache::unpack(archive, target, &error)) << qPrintable(error);
+    TestApplication::ensure();
+    const QString pageFile = dir.filePath("page.bmp");
+    QImage blank(400, 300, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    ASSERT_TRUE(blank.save(pageFile, "BMP"));
+    PageImage page;
+    page.load(pageFile);
+    GaugeChart chart(QSize(100, 80), Qt::red, 12);
+    pasteChart(chart, page, QDir(target).filePath("gr1.bmp"), 0, 0);
+    ASSERT_TRUE(fileops::recreateFolder(target));
+    EXPECT_EQ(unpacked(),
+              (Files{{"lex1.bmp", "first template"}, {"gr1.bmp", "a template named like the scratch file"}}));
+}
+
+// Where img/tmp/ lies on another file system than the kept files, they are copied.
+TEST_F(TemplateCache, AFolderOnAnotherFileSystemGetsCopies)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/zentor-templates-XXXXXX"));
+    if (!elsewhere.isValid() || QStorageInfo(elsewhere.path()).device() == QStorageInfo(dir.path()).device())
+        GTEST_SKIP() << "no second file system here";
+    makeArchive({{"lex1.bmp", "first template"}});
+    QString error;
+    ASSERT_TRUE(template_cache::unpack(archive, elsewhere.path(), &error)) << qPrintable(error);
+    QFile copy(QDir(elsewhere.path()).filePath("lex1.bmp"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "first template");
 }
 
 TEST_F(TemplateCache, AMissingArchiveIsAnErrorAndNoCache)
