@@ -187,15 +187,17 @@ struct DeflateAhead::State {
     std::condition_variable wake;
     std::deque<QString> queue;
     std::map<QString, Entry> done;
-    bool closing = false;
-    std::thread worker;
+    bool draining = false; // the archive is being written: what is queued is still wanted
+    bool closing = false;  // abandoned: nothing more is wanted
+    std::vector<std::thread> workers;
 
+    // Compresses queued files until there are none left to wait for.
     void work()
     {
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return closing || !queue.empty(); });
-            if (closing)
+            wake.wait(lock, [this] { return closing || draining || !queue.empty(); });
+            if (closing || queue.empty())
                 return;
             Entry entry;
             entry.path = queue.front();
@@ -207,31 +209,38 @@ struct DeflateAhead::State {
         }
     }
 
-    void stop()
+    // Ends the workers; when draining, the caller compresses queued files beside them, so that
+    // every core works until the last one is done.
+    void finish(bool drain)
     {
         {
             std::lock_guard lock(mutex);
-            closing = true;
+            (drain ? draining : closing) = true;
         }
         wake.notify_all();
-        if (worker.joinable())
+        if (drain)
+            work();
+        for (std::thread& worker : workers)
             worker.join();
+        workers.clear();
     }
 };
 
 DeflateAhead::DeflateAhead() : m_state(std::make_unique<State>()) {}
 
-DeflateAhead::~DeflateAhead() { m_state->stop(); }
+DeflateAhead::~DeflateAhead() { m_state->finish(false); }
 
-// The thread starts with the first file, so an archive written without files ahead starts none.
+// Workers start with the files, one fewer than the cores (the caller goes on drawing), so an
+// archive written without files ahead starts none.
 void DeflateAhead::add(const QString& file)
 {
     {
         std::lock_guard lock(m_state->mutex);
         m_state->queue.push_back(file);
     }
-    if (!m_state->worker.joinable())
-        m_state->worker = std::thread([state = m_state.get()] { state->work(); });
+    const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    if (m_state->workers.size() < cores - 1)
+        m_state->workers.emplace_back([state = m_state.get()] { state->work(); });
     m_state->wake.notify_all();
 }
 
@@ -240,7 +249,7 @@ bool DeflateAhead::write(const QString& archivePath, const QStringList& files, Q
     std::vector<Entry> entries;
     if (!entriesFor(files, entries, error))
         return false;
-    m_state->stop();
+    m_state->finish(true);
     std::vector<Entry> missing;
     std::vector<size_t> missingAt;
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -12,8 +12,9 @@ namespace zip {
 // the reason in *error; nothing is left behind.
 bool writeDeflated(const QString& archivePath, const QStringList& files, QString* error);
 
-// The same archive, with files compressed ahead, one at a time on a thread of its own, as soon as
-// they are complete: a run's pages are compressed while the next ones are drawn. A file that
+// The same archive, with files compressed ahead on threads of their own as soon as they are
+// complete: a run's pages are compressed while the next ones are drawn, and what is still queued
+// when the archive is written is compressed by the caller beside those threads. A file that
 // changed after it was handed over is compressed again when the archive is written.
 class DeflateAhead {
 public:
