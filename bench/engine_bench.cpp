@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -163,6 +164,24 @@ void keepResults(DataModule& data, const QString& dir, int rules)
     }
 }
 
+// CPU time the central server has used so far, from /proc (clock ticks, so only a sum over
+// several runs says much).
+double centralCpuMs(const QString& serverDir)
+{
+    QFile pidFile(serverDir + "/mariadbd.pid");
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pidFile.readAll().trimmed())));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // Fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 double medianMs(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
@@ -220,7 +239,9 @@ int main(int argc, char** argv)
             std::vector<double> times;
             std::vector<double> cpu;
             int matched = 0;
+            double centralMs = 0;
             for (int i = 0; i <= runs; ++i) {
+                const double centralStart = centralCpuMs(serverDir.path());
                 QElapsedTimer timer;
                 timer.start();
                 const double cpuStart = cpuMs();
@@ -231,6 +252,7 @@ int main(int argc, char** argv)
                 if (i > 0) { // the first run warms the caches
                     times.push_back(ms);
                     cpu.push_back(cpuMs() - cpuStart);
+                    centralMs += centralCpuMs(serverDir.path()) - centralStart;
                 }
                 db::Result count = data.local().query("select count(*) as n from temp_d");
                 count.next();
@@ -238,9 +260,10 @@ int main(int argc, char** argv)
             }
             if (!keepDir.isEmpty())
                 keepResults(data, keepDir, rules);
-            std::printf("rules=%d matched=%d runs=%zu median_ms=%.1f min_ms=%.1f max_ms=%.1f median_cpu_ms=%.1f\n",
+            std::printf("rules=%d matched=%d runs=%zu median_ms=%.1f min_ms=%.1f max_ms=%.1f median_cpu_ms=%.1f "
+                        "central_cpu_ms_per_run=%.1f\n",
                         rules, matched, times.size(), medianMs(times), *std::min_element(times.begin(), times.end()),
-                        *std::max_element(times.begin(), times.end()), medianMs(cpu));
+                        *std::max_element(times.begin(), times.end()), medianMs(cpu), centralMs / double(times.size()));
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
