@@ -40,6 +40,8 @@ void PageImage::save(const QString& file) const
         throw PageError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(file)));
     if (m_record)
         m_record->current().output = QFileInfo(file).fileName();
+    if (m_saved)
+        m_saved(file);
 }
 
 void PageImage::setFont(const QString& face, int points, bool bold, quint32 colour)

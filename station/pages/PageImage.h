@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,8 @@ public:
 
     // Notes every drawing into the record from now on; null switches it off.
     void setRecord(PageRecord* record) { m_record = record; }
+    // Called with each page file once it is saved whole; empty switches it off.
+    void setSavedHook(std::function<void(const QString& file)> hook) { m_saved = std::move(hook); }
 
 private:
     static QImage readPicture(const QString& file); // throws PageError
@@ -60,4 +63,5 @@ private:
     bool m_bold = false;
     quint32 m_colour = 0;
     PageRecord* m_record = nullptr;
+    std::function<void(const QString& file)> m_saved;
 };

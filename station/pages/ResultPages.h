@@ -43,6 +43,8 @@ public:
     const PageImage& page() const { return m_page; }
     // Notes what the generators draw into the record from now on; null switches it off.
     void setRecord(PageRecord* record) { m_page.setRecord(record); }
+    // Called with each page file as soon as it is saved; empty switches it off.
+    void setPageSaved(std::function<void(const QString& file)> hook) { m_page.setSavedHook(std::move(hook)); }
 
 private:
     struct GroupPage;

@@ -116,7 +116,8 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
     return true;
 }
 
-// Each page is handed to the archive's compression as soon as it is drawn.
+// Each page is handed to the archive's compression as soon as it is saved; files a generator
+// writes in another way are handed over when it is done.
 bool DiagnosisRun::drawPages(int company, bool recommendationsPage, zip::DeflateAhead& deflate)
 {
     const QString tmp = m_data.path(QStringLiteral("img/tmp"));
@@ -132,15 +133,18 @@ bool DiagnosisRun::drawPages(int company, bool recommendationsPage, zip::Deflate
     try {
         const QDir td(m_data.path(QStringLiteral("TD")));
         QSet<QString> drawn;
-        for (const QString& generator :
-             ResultPages::generatorsFor(m_data.session().testKind, company, recommendationsPage)) {
-            m_stages.drawPage(generator, company);
-            for (const QString& page : td.entryList({QStringLiteral("*.bmp")}, QDir::Files)) {
-                if (drawn.contains(page))
-                    continue;
+        const auto handOver = [&](const QString& file) {
+            const QString page = QFileInfo(file).fileName();
+            if (!drawn.contains(page)) {
                 drawn.insert(page);
                 deflate.add(td.filePath(page));
             }
+        };
+        for (const QString& generator :
+             ResultPages::generatorsFor(m_data.session().testKind, company, recommendationsPage)) {
+            m_stages.drawPage(generator, company, handOver);
+            for (const QString& page : td.entryList({QStringLiteral("*.bmp")}, QDir::Files))
+                handOver(page);
         }
     } catch (const std::exception& e) {
         // Partial pages are discarded with the folders.

@@ -25,8 +25,10 @@ public:
     struct Stages {
         std::function<void()> fillVvod;
         std::function<void()> runDiagnosis;
-        // Draws one page by its generator's name ("lexmark", "naznach" ...); throws on failure.
-        std::function<void(const QString& generator, int company)> drawPage;
+        // Draws one generator's pages by its name ("lexmark", "naznach" ...), handing each page
+        // file to pageSaved as soon as it is written; throws on failure.
+        using PageSaved = std::function<void(const QString& file)>;
+        std::function<void(const QString& generator, int company, const PageSaved& pageSaved)> drawPage;
         // Stores the test in the history and returns the new record's id.
         std::function<int()> saveDan;
     };

@@ -16,9 +16,21 @@ DiagnosisRun::Stages RunStages::stages()
         m_engine->fillVvod();
     };
     s.runDiagnosis = [this] { m_engine->runDiagnosis(); };
-    s.drawPage = [this](const QString& generator, int company) { drawPage(generator, company); };
+    s.drawPage = [this](const QString& generator, int company, const DiagnosisRun::Stages::PageSaved& pageSaved) {
+        drawPage(generator, company, pageSaved);
+    };
     s.saveDan = [this] { return m_engine->saveDan(); };
     return s;
 }
 
-void RunStages::drawPage(const QString& generator, int company) { m_pages->draw(generator, company); }
+void RunStages::drawPage(const QString& generator, int company, const DiagnosisRun::Stages::PageSaved& pageSaved)
+{
+    m_pages->setPageSaved(pageSaved);
+    try {
+        m_pages->draw(generator, company);
+    } catch (...) {
+        m_pages->setPageSaved({});
+        throw;
+    }
+    m_pages->setPageSaved({});
+}

@@ -20,7 +20,7 @@ public:
     const DiagnosisEngine* engine() const { return m_engine ? &*m_engine : nullptr; }
 
 private:
-    void drawPage(const QString& generator, int company);
+    void drawPage(const QString& generator, int company, const DiagnosisRun::Stages::PageSaved& pageSaved);
 
     DataModule& m_data;
     EngineInput m_input;

@@ -59,7 +59,7 @@ protected:
             results.writeString("osn", "galob", "test");
             results.save(data.path("base/date.ini"));
         };
-        s.drawPage = [this](const QString& generator, int) {
+        s.drawPage = [this](const QString& generator, int, const DiagnosisRun::Stages::PageSaved&) {
             drawn << generator;
             if (generator == failingPage)
                 throw std::runtime_error("page failed");
@@ -174,7 +174,7 @@ TEST_F(DiagnosisRunTest, ResultsFileThatCannotBeMovedEndsTheRunAndKeepsEveryArch
     ASSERT_TRUE(stored.completed);
     const QByteArray storedBytes = folder.read(stored.archive);
     auto blocked = stages();
-    blocked.drawPage = [this](const QString& generator, int) {
+    blocked.drawPage = [this](const QString& generator, int, const DiagnosisRun::Stages::PageSaved&) {
         drawn << generator;
         // Something in the way of the results file: a folder of that name that cannot be removed.
         folder.write("TD/date.ini/in-the-way", "x");
@@ -239,7 +239,7 @@ TEST_F(DiagnosisRunTest, OpeningStoredResults)
 TEST_F(DiagnosisRunTest, MidnightResultsGiveAnEightDigitStamp)
 {
     DiagnosisRun::Stages s = stages();
-    s.drawPage = [this](const QString&, int) {
+    s.drawPage = [this](const QString&, int, const DiagnosisRun::Stages::PageSaved&) {
         // The results file is moved into TD after the pages; set its time where it is.
         QFile results(data.path("base/date.ini"));
         results.open(QIODevice::ReadWrite);
