@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times `zentor-cli run` on the shipped demo data in a release build: the median of the whole
 # run and of its engine, pages and archive parts, `zip -9` of the same TD/ as the floor of the
-# archive step, and the peak memory of the process.
+# archive step, the process's CPU time and its peak memory.
 #   bench/run_bench.sh [RUNS]
 #   PERF_DATA=FILE bench/run_bench.sh 1    records the timed run with `perf record -g` into FILE
 #   KEEP_TD=DIR bench/run_bench.sh 1       keeps the last run's TD/ in DIR and its archive as
@@ -11,12 +11,12 @@ runs=${1:-7}
 profiler=()
 [ -n "${PERF_DATA:-}" ] && profiler=(perf record -q -g -o "$PERF_DATA" --)
 run() {
-  /usr/bin/time -f "%e %M" -o "$work/time" "${profiler[@]}" "$cli" --folder "$work/station" run --login demo --password demo \
+  /usr/bin/time -f "%e %M %U %S" -o "$work/time" "${profiler[@]}" "$cli" --folder "$work/station" run --login demo --password demo \
     --readings "$work/readings.txt" --organs 0,0,0,0 --company 1 --kind 1 --recommendations --timing "$@" \
     > "$work/out" 2> "$work/err"
-  read -r wall kb < "$work/time"
+  read -r wall kb user sys < "$work/time"
   parts=$(grep '^timing:' "$work/err" | sed 's/[^0-9 ]//g')
-  echo "$wall $kb $parts"
+  echo "$wall $kb $parts $user $sys"
 }
 run --new-patient "Бенчмарк Пациент" --birth 01.02.1975 --sex 1 > /dev/null
 patient=$(sed -n 3p "$work/out")
@@ -39,5 +39,7 @@ print(f"runs: {len(rows)}")
 print(f"whole run (process wall clock): median {med(0):.2f} s")
 print(f"engine {med(2):.0f} ms, pages {med(3):.0f} ms, archive {med(4):.0f} ms")
 print(f"zip -9 of the same TD/: median {statistics.median(floor)*1000:.0f} ms")
+cpu = statistics.median(r[5] + r[6] for r in rows)
+print(f"CPU time of the process (all threads): median {cpu:.2f} s, {cpu / med(0):.2f} cores busy on average")
 print(f"peak memory: {max(r[1] for r in rows)/1024:.0f} MB")
 PY
