@@ -17,6 +17,9 @@ QString field(const db::Result& r, const char* name) { return r.text(QLatin1Stri
 // the results are those of one statement per rule at a fraction of the statements.
 constexpr int kBatch = 200;
 
+// What a rule's condition statement selects: the readings within its bounds.
+const QString kConditionColumns = QStringLiteral("count(id) as kol, max(vall_avg2) as maxi FROM vvod ");
+
 } // namespace
 
 QString DiagnosisEngine::conditionWhere(const db::Result& rule)
@@ -39,7 +42,7 @@ QString DiagnosisEngine::conditionWhere(const db::Result& rule)
 
 QString DiagnosisEngine::conditionSql(const db::Result& rule)
 {
-    return QStringLiteral("SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod ") + conditionWhere(rule);
+    return QStringLiteral("SELECT ") + kConditionColumns + conditionWhere(rule);
 }
 
 std::vector<DiagnosisEngine::RuleCount> DiagnosisEngine::conditionCounts(db::Result& rules)
@@ -49,8 +52,8 @@ std::vector<DiagnosisEngine::RuleCount> DiagnosisEngine::conditionCounts(db::Res
         QStringList selects;
         for (int i = from; i < std::min(from + kBatch, rules.rowCount()); ++i) {
             rules.seek(i);
-            selects << QStringLiteral("(SELECT %1 as n, count(id) as kol, max(vall_avg2) as maxi FROM vvod ").arg(i)
-                    + conditionWhere(rules) + QLatin1Char(')');
+            selects << QStringLiteral("(SELECT %1 as n, ").arg(i) + kConditionColumns + conditionWhere(rules)
+                    + QLatin1Char(')');
         }
         db::Result batch = query(selects.join(QStringLiteral("\nUNION ALL ")));
         while (batch.next()) {
