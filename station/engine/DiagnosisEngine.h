@@ -84,13 +84,13 @@ private:
     void ranks();
     void earlyLateRows();
     void firstRowSpread();
-    // A rule matches on its count and marker, then its age, sex and organ filters may drop it.
     struct RuleCount {
         int count = 0;
         std::optional<double> max;
     };
     // Every rule's count of readings within its bounds and their largest smoothed value.
     std::vector<RuleCount> conditionCounts(db::Result& rules);
+    // A rule matches on its count and marker, then its age, sex and organ filters may drop it.
     static bool matches(const db::Result& rule, int count, double onko);
     bool filteredOut(const db::Result& rule, int sexCode) const;
     // A matched rule's row of the temp_d insert.

@@ -2,6 +2,8 @@
 
 #include "station/data/DataModule.h"
 
+#include <QScopeGuard>
+
 RunStages::RunStages(DataModule& data, EngineInput input)
     : m_data(data), m_input(std::move(input)), m_pages(std::make_unique<ResultPages>(data))
 {
@@ -26,11 +28,7 @@ DiagnosisRun::Stages RunStages::stages()
 void RunStages::drawPage(const QString& generator, int company, const DiagnosisRun::Stages::PageSaved& pageSaved)
 {
     m_pages->setPageSaved(pageSaved);
-    try {
-        m_pages->draw(generator, company);
-    } catch (...) {
-        m_pages->setPageSaved({});
-        throw;
-    }
-    m_pages->setPageSaved({});
+    // The hook belongs to this drawing only, also when it throws.
+    const auto unhook = qScopeGuard([this] { m_pages->setPageSaved({}); });
+    m_pages->draw(generator, company);
 }
