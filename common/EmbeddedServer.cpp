@@ -1,6 +1,9 @@
 #include "common/EmbeddedServer.h"
 
+#include "common/DbConnection.h"
 #include "common/DbError.h"
+#include "common/FileOps.h"
+#include "common/LocalTables.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -20,6 +23,34 @@ namespace db {
 namespace {
 QString g_folder;
 int g_lockFd = -1;
+QString g_refusal;
+bool g_lastRunClosed = true;
+
+// The lock file also tells whether the last process closed the database: it says "closed" only
+// after a normal exit has closed every table.
+const QByteArray kClosed = "closed\n";
+const QByteArray kOpen = "open\n";
+
+bool markLock(const QByteArray& state)
+{
+    return ::ftruncate(g_lockFd, 0) == 0 && ::pwrite(g_lockFd, state.constData(), size_t(state.size()), 0) == state.size()
+        && ::fsync(g_lockFd) == 0;
+}
+
+bool lockSaysClosed()
+{
+    char buffer[16] = {};
+    const ssize_t got = ::pread(g_lockFd, buffer, sizeof buffer, 0);
+    return got == kClosed.size() && QByteArray(buffer, int(got)) == kClosed;
+}
+
+void prepareTables(const QString& folder, bool lastRunClosed)
+{
+    auto local = Connection::local();
+    local->connect();
+    local_tables::prepare(*local, QDir(folder).filePath(QStringLiteral("data")), lastRunClosed);
+    local->disconnect();
+}
 
 QString shareFolder(const QString& programFolder, const QString& name)
 {
@@ -70,6 +101,8 @@ void EmbeddedServer::start(const QString& programFolder)
     if (!g_folder.isEmpty()) {
         if (folder != g_folder)
             throw Error(QStringLiteral("The local database is already open on %1").arg(g_folder));
+        if (!g_refusal.isEmpty())
+            throw Error(g_refusal);
         return;
     }
     if (!QFileInfo(QDir(folder).filePath(QStringLiteral("data"))).isDir())
@@ -87,7 +120,7 @@ void EmbeddedServer::start(const QString& programFolder)
         "--aria-log-dir-path=" + QFile::encodeName(QDir(folder).filePath(QStringLiteral("data"))),
         "--log-ddl-recovery=" + QFile::encodeName(QDir(folder).filePath(QStringLiteral("data/ddl_recovery.log"))),
         "--skip-innodb",
-        "--default-storage-engine=MyISAM",
+        "--default-storage-engine=Aria",
         "--default-tmp-storage-engine=MyISAM",
         "--key_buffer_size=32M",
         "--myisam-recover-options=BACKUP,FORCE",
@@ -112,11 +145,29 @@ void EmbeddedServer::start(const QString& programFolder)
         throw Error(QStringLiteral("The embedded database server could not start in %1").arg(folder));
     }
     g_folder = folder;
-    // A normal exit closes the tables cleanly; after a crash the recover option repairs them.
-    std::atexit([] { mysql_library_end(); });
+    // A normal exit closes the tables cleanly and says so in the lock file; after a crash the
+    // next start checks the tables before anything writes.
+    // MyISAM and the scratch tables never sync on their own: their files go to the disk before
+    // the lock file may say so.
+    std::atexit([] {
+        mysql_library_end();
+        if (g_refusal.isEmpty() && fileops::syncTree(QDir(g_folder).filePath(QStringLiteral("data"))))
+            markLock(kClosed);
+    });
+    g_lastRunClosed = lockSaysClosed();
+    try {
+        if (!markLock(kOpen))
+            throw Error(QStringLiteral("Cannot write the database lock in %1").arg(folder));
+        prepareTables(folder, g_lastRunClosed);
+    } catch (const Error& e) {
+        g_refusal = e.message();
+        throw;
+    }
 }
 
 bool EmbeddedServer::isStarted() { return !g_folder.isEmpty(); }
+
+bool EmbeddedServer::lastRunClosed() { return g_lastRunClosed; }
 
 QString EmbeddedServer::folder() { return g_folder; }
 

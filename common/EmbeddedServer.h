@@ -14,6 +14,9 @@ public:
     // A second call with the same folder does nothing; another folder is an error.
     static void start(const QString& programFolder);
     static bool isStarted();
+    // Whether the process before this one closed the database with a normal exit; false after a
+    // crash, a kill or a power cut (the start then checked the tables).
+    static bool lastRunClosed();
     static QString folder();
     // Path of the lock file guarding a program folder's data/.
     static QString lockPath(const QString& programFolder);

@@ -1,5 +1,7 @@
 #include "common/IniDocument.h"
 
+#include "common/FileOps.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -95,7 +97,7 @@ bool IniDocument::save(const QString& path) const
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(toBytes());
-    return file.commit();
+    return fileops::commitDurably(file);
 }
 
 const IniDocument::Section* IniDocument::findSection(const QString& name) const

@@ -215,7 +215,9 @@ bool extractAll(const QString& archivePath, const QString& targetFolder, QString
     return true;
 }
 
-bool createWithEntries(const QString& archivePath, const QList<NewEntry>& newEntries, QString* error)
+namespace {
+
+bool writeWithEntries(const QString& archivePath, const QList<NewEntry>& newEntries, QString* error)
 {
     Archive archive = openArchive(archivePath, ZIP_CREATE | ZIP_TRUNCATE, error);
     if (!archive)
@@ -239,6 +241,25 @@ bool createWithEntries(const QString& archivePath, const QList<NewEntry>& newEnt
         return fail(error,
                     QStringLiteral("Cannot write archive %1: %2").arg(archivePath, archiveErrorText(archive.get())));
     archive.release();
+    return true;
+}
+
+} // namespace
+
+bool createWithEntries(const QString& archivePath, const QList<NewEntry>& newEntries, QString* error)
+{
+    // libzip renames its work into place without a sync; built under a name of its own, synced,
+    // and only then given the final name, the archive is whole under that name after a power cut.
+    const QString building = archivePath + QStringLiteral(".part");
+    QFile::remove(building);
+    if (!writeWithEntries(building, newEntries, error)) {
+        QFile::remove(building);
+        return false;
+    }
+    if (!fileops::syncFile(building) || !fileops::renameDurably(building, archivePath)) {
+        QFile::remove(building);
+        return fail(error, QStringLiteral("Cannot write archive %1 to the disk (is it full?)").arg(archivePath));
+    }
     return true;
 }
 

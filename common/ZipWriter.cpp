@@ -1,5 +1,7 @@
 #include "common/ZipWriter.h"
 
+#include "common/FileOps.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
@@ -168,7 +170,7 @@ bool writeEntries(const QString& archivePath, const std::vector<Entry>& entries,
     const quint32 directorySize = quint32(file.pos()) - directory;
     out << quint32(0x06054b50) << quint16(0) << quint16(0) << quint16(entries.size()) << quint16(entries.size())
         << directorySize << directory << quint16(0);
-    if (out.status() != QDataStream::Ok || file.pos() > qint64(kLimit) || !file.commit()) {
+    if (out.status() != QDataStream::Ok || file.pos() > qint64(kLimit) || !fileops::commitDurably(file)) {
         *error = QStringLiteral("Cannot write archive %1: %2").arg(archivePath, file.errorString());
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/EmbeddedServer.h"
+#include "common/LocalTables.h"
 #include "common/StationSettings.h"
 #include "common/WebCheck.h"
 #include "common/ZipArchive.h"
@@ -81,7 +82,7 @@ UpdateChain::Source UpdateChain::packageSource()
     Source source;
     source.ftp.port = 21;
     source.ftp.tls = FtpTls::forFolder(m_folder);
-    if (!QFileInfo::exists(path(QStringLiteral("data/servlist.MYD")))) {
+    if (!local_tables::exists(*m_local, QStringLiteral("servlist"))) {
         source.ftp.host = update_defaults::kFtpHost;
         source.ftp.user = update_defaults::kFtpUser;
         source.ftp.password = update_defaults::kFtpPassword;

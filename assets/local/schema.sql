@@ -1,5 +1,7 @@
--- The shipped local database of a program folder. Every table is MyISAM with utf8mb4 texts;
--- the station only fills and empties these tables, it creates none.
+-- The shipped local database of a program folder, texts in utf8mb4; the station only fills and
+-- empties these tables, it creates none. Tables whose rows outlive a run are Aria with
+-- TRANSACTIONAL=1 (crash-safe, each statement synced to the log); a run's scratch tables are
+-- MyISAM or non-transactional Aria and are emptied after a start that follows a crash.
 
 CREATE TABLE pacient (
   `id` INT NOT NULL,
@@ -10,7 +12,7 @@ CREATE TABLE pacient (
   `prim` VARCHAR(200) NULL,
   PRIMARY KEY (`id`),
   KEY `fio` (`fio`)
-) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+) ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE dan (
   `id` INT NOT NULL AUTO_INCREMENT,
@@ -98,7 +100,7 @@ CREATE TABLE dan (
   `file_name` VARCHAR(300) NULL,
   PRIMARY KEY (`id`),
   KEY `pac_date` (`id_pac`, `data_pr`)
-) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+) ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE izmer (
   `id` INT NOT NULL,
@@ -117,7 +119,7 @@ CREATE TABLE izmer (
   `lupr` DOUBLE NOT NULL DEFAULT 0,
   `lza` DOUBLE NOT NULL DEFAULT 0,
   PRIMARY KEY (`id`)
-) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+) ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE izmerusb (
   `id` INT NOT NULL,
@@ -136,7 +138,7 @@ CREATE TABLE izmerusb (
   `lupr` DOUBLE NOT NULL DEFAULT 0,
   `lza` DOUBLE NOT NULL DEFAULT 0,
   PRIMARY KEY (`id`)
-) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+) ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE DEFAULT CHARSET=utf8mb4;
 
 INSERT INTO izmer (`id`) VALUES (1),(2),(3),(4),(5);
 INSERT INTO izmerusb (`id`) VALUES (1),(2),(3),(4),(5);
@@ -152,7 +154,7 @@ CREATE TABLE vvod (
   `m_nom` INT NOT NULL DEFAULT 0,
   `max_zn` DOUBLE NOT NULL DEFAULT 0,
   PRIMARY KEY (`id`)
-) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+) ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE DEFAULT CHARSET=utf8mb4;
 
 INSERT INTO vvod (`id`, `name`, `nom`) VALUES
 (1,'I',1),(2,'I',2),(3,'I',3),(4,'I',4),(5,'I',5),(6,'A',1),(7,'A',2),(8,'A',3),(9,'A',4),(10,'A',5),(11,'E',1),(12,'E',2),(13,'E',3),(14,'E',4),(15,'E',5),(16,'L',1),(17,'L',2),(18,'L',3),(19,'L',4),(20,'L',5),(21,'D',1),(22,'D',2),(23,'D',3),(24,'D',4),(25,'D',5),(26,'H',1),(27,'H',2),(28,'H',3),(29,'H',4),(30,'H',5),(31,'J',1),(32,'J',2),(33,'J',3),(34,'J',4),(35,'J',5),(36,'B',1),(37,'B',2),(38,'B',3),(39,'B',4),(40,'B',5),(41,'F',1),(42,'F',2),(43,'F',3),(44,'F',4),(45,'F',5),(46,'C',1),(47,'C',2),(48,'C',3),(49,'C',4),(50,'C',5),(51,'K',1),(52,'K',2),(53,'K',3),(54,'K',4),(55,'K',5),(56,'G',1),(57,'G',2),(58,'G',3),(59,'G',4),(60,'G',5),(61,'UPR',1),(62,'UPR',2),(63,'UPR',3),(64,'UPR',4),(65,'UPR',5),(66,'ZA',1),(67,'ZA',2),(68,'ZA',3),(69,'ZA',4),(70,'ZA',5),(71,'',0),(72,'',0),(73,'',0),(74,'',0);
@@ -225,11 +227,11 @@ CREATE TABLE servlist (
   `f2` VARCHAR(255) NULL,
   `f3` VARCHAR(255) NULL,
   PRIMARY KEY (`id`)
-) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+) ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE ccub (
   `nserv` INT NOT NULL DEFAULT 0,
   `nser1` INT NOT NULL DEFAULT 0
-) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+) ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE DEFAULT CHARSET=utf8mb4;
 
 INSERT INTO ccub (`nserv`, `nser1`) VALUES (1, 0);

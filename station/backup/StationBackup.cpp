@@ -151,7 +151,7 @@ void settleInterruptedRestore(const QString& building, const QString& kept)
     if (QFileInfo::exists(QDir(building).filePath(kBuildingMark)))
         fileops::removeTree(building);
     else
-        QDir().rename(building, kept);
+        fileops::renameDurably(building, kept);
 }
 
 // The restored station, complete, in a folder of its own.
@@ -175,6 +175,9 @@ void buildRestored(const QString& folder, const QString& backupFile, const Backu
                              QDir(building).filePath(QStringLiteral("arh")), &error))
             throw BackupError(error);
     }
+    step(progress, QStringLiteral("writing to the disk"));
+    if (!fileops::syncTree(building))
+        throw BackupError(QStringLiteral("Cannot write %1 to the disk (is the disk full?)").arg(building));
 }
 
 } // namespace
@@ -408,8 +411,12 @@ QString restore(const QString& programFolder, const QString& backupFile, const P
         fileops::removeTree(building);
         throw BackupError(QStringLiteral("Cannot swap the restored folder in (%1); nothing was changed").arg(reason));
     }
+    const QString parent = QFileInfo(folder).path();
+    if (!fileops::syncFolder(parent))
+        throw BackupError(QStringLiteral("The station was restored but %1 could not be written to the disk").arg(parent));
     QFile::remove(QDir(folder).filePath(kBuildingMark));
-    if (!QDir().rename(building, kept))
+    fileops::syncFolder(folder);
+    if (!fileops::renameDurably(building, kept))
         throw BackupError(QStringLiteral("The station was restored; the old folder is still at %1").arg(building));
     return kept;
 }

@@ -1,6 +1,7 @@
 #include "station/cli/CliCommands.h"
 
 #include "common/DbError.h"
+#include "station/cli/ArchivesCommand.h"
 #include "station/cli/BackupCommands.h"
 #include "station/cli/CommandArgs.h"
 #include "station/cli/ProbeCommand.h"
@@ -21,6 +22,7 @@ const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
                       "      --readings FILE --organs G,U,O,P --company ID --kind 1|2\n"
                       "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n"
                       "  backup [--to DIR]\n"
+                      "  archives unreferenced\n"
                       "  restore --from FILE [--wait SECONDS]\n"
                       "  make-update-key --secret FILE --public FILE\n"
                       "  sign-package --key SECRET_FILE PACKAGE.zip\n"
@@ -68,6 +70,8 @@ int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream&
         DataModule data(folder, dialogs);
         if (command == QLatin1String("servers"))
             return runServersCommand(data, args.mid(1), out);
+        if (command == QLatin1String("archives"))
+            return runArchivesCommand(data, args.mid(1), out);
         if (command == QLatin1String("backup"))
             return runBackupCommand(data, args.mid(1), out, err);
         if (command == QLatin1String("run"))

@@ -2,10 +2,10 @@
 
 #include "common/Cipher.h"
 #include "common/EmbeddedServer.h"
+#include "common/LocalTables.h"
 #include "common/SqlText.h"
 #include "station/data/ServerDefaults.h"
 
-#include <QFileInfo>
 
 DataModule::DataModule(const QString& programFolder, Dialogs& dialogs)
     : m_session(programFolder), m_dialogs(&dialogs), m_local(db::Connection::local()),
@@ -55,7 +55,7 @@ void DataModule::markOperatorOffline()
 
 bool DataModule::hasServerList() const
 {
-    return QFileInfo::exists(m_session.path(QStringLiteral("data/servlist.MYD")));
+    return local_tables::exists(*m_local, QStringLiteral("servlist"));
 }
 
 void DataModule::makeServerCurrent(int serverNumber)

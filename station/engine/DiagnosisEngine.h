@@ -24,8 +24,9 @@ public:
 
     void fillVvod();
     void runDiagnosis();
-    // Returns the id of the new history row.
-    int saveDan();
+    // Stores the test in the history, naming its archive (a file of arh/ already written), and
+    // returns the id of the new row.
+    int saveDan(const QString& archiveFile);
 
     const EngineOutcome& outcome() const { return m_out; }
 

@@ -1,10 +1,12 @@
 #include "station/session/MainStartup.h"
 
+#include "common/EmbeddedServer.h"
 #include "common/LanguageTexts.h"
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
 #include "station/backup/StationBackup.h"
 #include "station/data/DataModule.h"
+#include "station/data/UnreferencedArchives.h"
 #include "station/session/KeyboardLayout.h"
 #include "station/session/UpdaterReplacement.h"
 #include "station/session/WindowTitle.h"
@@ -61,6 +63,7 @@ void MainStartup::startUp()
     replacePendingUpdater(m_data.session().folder());
     useStationFormats();
     m_view.showHomePage();
+    reportUnreferencedArchives();
     StationSettings(m_data.session().folder()).storeOperator(m_data.operatorId);
     composeTitle();
     m_view.openMeasurement(measurementTable());
@@ -73,6 +76,17 @@ void MainStartup::startUp()
     requireCentral();
     m_view.setHelpEntryVisible(m_data.operatorRow().toInt(QStringLiteral("link_komp")) == 1);
     refreshLanguages();
+}
+
+// Only after a start that followed a crash: that is when a test can have been cut off between
+// its archive and its history row, and listing the history's file names costs a moment.
+void MainStartup::reportUnreferencedArchives()
+{
+    if (db::EmbeddedServer::lastRunClosed())
+        return;
+    const QString notice = unreferenced_archives::notice(unreferenced_archives::list(m_data));
+    if (!notice.isEmpty())
+        m_data.dialogs().warning(notice);
 }
 
 void MainStartup::composeTitle()

@@ -54,6 +54,7 @@ private:
     // The automatic backup of the closing station, when the settings ask for one.
     void backUpIfDue();
     void startUp();
+    void reportUnreferencedArchives();
     void requireCentral() const;
     QString measurementTable() const;
     void composeTitle();

@@ -92,18 +92,18 @@ TEST_F(Backups, ARestoreBringsBackTheRegisterAndEveryArchiveKeepingTheOldFolder)
     EXPECT_TRUE(names.contains("arh/b.zip"));
 
     // The operator loses the register's table and an archive.
-    QFile::remove(station.file("data/pacient.MYD"));
+    QFile::remove(station.file("data/pacient.MAD"));
     QFile::remove(station.file("arh/a.zip"));
     const ToolRun restored = tool({"restore", "--from", second});
     ASSERT_EQ(restored.exitCode, 0) << qPrintable(restored.err);
-    EXPECT_EQ(station.read("data/pacient.MYD"), scratchTable("pacient.MYD"));
-    EXPECT_EQ(station.read("data/dan.MYD"), scratchTable("dan.MYD"));
+    EXPECT_EQ(station.read("data/pacient.MAD"), scratchTable("pacient.MAD"));
+    EXPECT_EQ(station.read("data/dan.MAD"), scratchTable("dan.MAD"));
     EXPECT_EQ(station.read("arh/a.zip"), "archive a");
     EXPECT_EQ(station.read("arh/b.zip"), "archive b");
     EXPECT_TRUE(QFileInfo(station.file("base/lang.ini")).isFile());
     // The folder as it was stays beside it.
     EXPECT_TRUE(QFileInfo(restored.out + "/base/tavrix.ini").isFile() || QFileInfo(restored.out + "/base").isDir());
-    EXPECT_FALSE(QFileInfo::exists(restored.out + "/data/pacient.MYD"));
+    EXPECT_FALSE(QFileInfo::exists(restored.out + "/data/pacient.MAD"));
     EXPECT_FALSE(QFileInfo::exists(station.path() + ".restoring"));
     QDir(restored.out).removeRecursively();
 }
@@ -113,7 +113,7 @@ TEST_F(Backups, RefusalsChangeNothing)
     const QString first = backup();
     station.write("arh/b.zip", "archive b");
     const QString second = backup();
-    const QByteArray table = station.read("data/pacient.MYD");
+    const QByteArray table = station.read("data/pacient.MAD");
 
     struct Case {
         const char* name;
@@ -173,7 +173,7 @@ TEST_F(Backups, RefusalsChangeNothing)
         c.mend();
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(QLatin1String(c.says))) << qPrintable(run.err);
-        EXPECT_EQ(station.read("data/pacient.MYD"), table);
+        EXPECT_EQ(station.read("data/pacient.MAD"), table);
         EXPECT_FALSE(QFileInfo::exists(station.path() + ".restoring"));
         const QStringList beside =
             QDir(QFileInfo(station.path()).path())
@@ -293,7 +293,7 @@ TEST_F(Backups, RestoreKilledAtRandomMomentsLeavesAWholeStation)
         process.waitForFinished();
         // Old or restored, the station at the path is whole.
         EXPECT_TRUE(QFileInfo(station.file("base/lang.ini")).isFile());
-        EXPECT_TRUE(QFileInfo(station.file("data/pacient.MYD")).isFile());
+        EXPECT_TRUE(QFileInfo(station.file("data/pacient.MAD")).isFile());
         EXPECT_EQ(station.read("arh/big2.zip").size(), 4'000'000);
         removeKeptFolders();
     }

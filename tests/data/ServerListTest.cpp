@@ -56,13 +56,13 @@ TEST(ServerList, MissingRowEndsTheLookupWithAnError)
     EXPECT_THROW(data.lookupServer(), db::Error);
 }
 
-TEST(ServerList, WithoutTheTableFileTheBuiltInServerIsUsed)
+TEST(ServerList, WithoutTheTableTheBuiltInServerIsUsed)
 {
     TestFolder folder;
-    ASSERT_TRUE(QFile::remove(folder.file("data/servlist.MYD")));
     RecordingDialogs dialogs;
     DataModule data(folder.path(), dialogs);
     data.openLocal();
+    data.local().execute("drop table servlist");
     EXPECT_EQ(data.lookupServer(), "-1");
     EXPECT_EQ(data.centralParams().user, "firlgpbxjh1");
     EXPECT_EQ(data.centralParams().password, "mowlutekazpinrocvegh");

@@ -31,7 +31,7 @@ TEST(EngineSaveDan, StoresTheTestWithTheReadingsOfTheCurrentMode)
         DiagnosisEngine engine(w.data(), in);
         engine.fillVvod();
         engine.runDiagnosis();
-        const int id = engine.saveDan();
+        const int id = engine.saveDan(QStringLiteral("20241210 0905_1.zip"));
         EXPECT_GT(id, previous);
         previous = id;
         db::Result row = w.data().local().query(QStringLiteral("select * from dan where id=%1").arg(id));
@@ -48,6 +48,7 @@ TEST(EngineSaveDan, StoresTheTestWithTheReadingsOfTheCurrentMode)
         EXPECT_EQ(row.toInt("ZA5"), c.za5) << c.usb;
         EXPECT_EQ(row.toInt("A3"), 10);
         EXPECT_EQ(row.text("prim"), "*");
+        EXPECT_EQ(row.text("file_name"), "20241210 0905_1.zip");
         EXPECT_FALSE(row.isNull("data_pr"));
         const IniDocument r = IniDocument::load(w.folder().file("base/date.ini"));
         EXPECT_EQ(r.readString("osn", "galob", "?"), in.complaint);

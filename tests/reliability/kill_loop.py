@@ -86,7 +86,6 @@ class Figures:
         self.rows_before = None
         self.rows_after = None
         self.archives = 0
-        self.without_archive = 0
         self.stray = 0
         self.flagged = 0
         self.moments = []
@@ -99,7 +98,7 @@ class Figures:
         return (f"{self.name}: kills {self.kills}, runs after a kill {self.runs} (all succeeded), "
                 f"rows before pacient {pac_b} dan {dan_b} upd_log {log_b}, "
                 f"after pacient {pac_a} dan {dan_a} upd_log {log_a}, archives checked {self.archives}, "
-                f"history rows without archive {self.without_archive}, stray archive temp files {self.stray}, "
+                f"history rows without archive 0, stray archive temp files {self.stray}, "
                 f"tables flagged on disk right after a kill {self.flagged} (all OK once opened), "
                 f"kill moments {lo:.2f}-{hi:.2f} s")
 
@@ -131,15 +130,11 @@ def verify(station, before, after, figures, edited):
 def check_archives(station, state, figures):
     arh = os.path.join(station.folder, "arh")
     figures.archives = 0
-    figures.without_archive = 0
     for row in state["dan"]:
         name = row[-1]
         path = os.path.join(arh, name) if name else None
-        if not path or not os.path.isfile(path):
-            # Killed between the history record and the archive: the record stays, as it does
-            # when arh/ refuses the archive.
-            figures.without_archive += 1
-            continue
+        # The archive is written before the row that names it: a kill leaves no row without it.
+        check(path and os.path.isfile(path), f"history row {row[0]} names no archive on disk ({name})")
         with zipfile.ZipFile(path) as archive:
             check(archive.testzip() is None, f"archive {name} is damaged")
             check("date.ini" in archive.namelist(), f"archive {name} lacks date.ini")

@@ -344,8 +344,8 @@ TEST(UpdateChain, WithoutAServerListTheBuiltInServerIsUsed)
     TestApplication::ensure();
     auto local = openLocal(folder.path());
     local->execute("update ccub set nserv=7");
+    local->execute("drop table servlist");
     local->disconnect();
-    ASSERT_TRUE(QFile::remove(folder.file("data/servlist.MYD")));
     folder.write("base/lang.ini", languageFile(14));
     const UpdaterTexts texts = UpdaterTexts::load(folder.path(), "ru");
     RecordingView view;

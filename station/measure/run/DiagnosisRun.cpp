@@ -2,7 +2,6 @@
 
 #include "common/DbError.h"
 #include "common/FileOps.h"
-#include "common/SqlText.h"
 #include "common/StationSettings.h"
 #include "common/ZipWriter.h"
 #include "station/data/DataModule.h"
@@ -97,18 +96,18 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
     }
     m_progress.addLine(session.u(42));
 
+    // The archive is on the disk, its name too, before the history row names it: a power cut
+    // leaves at worst an archive that no row names, never a row without its archive.
     const QString name = result_archive::archiveName(session.folder(), m_data.operatorId);
-    outcome.historyId = m_stages.saveDan();
-    m_data.local().execute(QStringLiteral("update dan set file_name=") + sql::text(name + QStringLiteral(".zip"))
-                           + QStringLiteral(" where id=") + QString::number(outcome.historyId));
     QString error;
     clock.restart();
     if (!result_archive::pack(session.folder(), name, &error, &deflate)) {
         m_data.dialogs().error(error);
         return false;
     }
-    outcome.archive = QStringLiteral("arh/") + name + QStringLiteral(".zip");
     outcome.archiveMs = clock.elapsed();
+    outcome.historyId = m_stages.saveDan(name + QStringLiteral(".zip"));
+    outcome.archive = QStringLiteral("arh/") + name + QStringLiteral(".zip");
     m_progress.setWaiting(false);
     m_progress.addLine(session.u(43));
     if (options.openResult)

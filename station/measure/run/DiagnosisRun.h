@@ -29,8 +29,9 @@ public:
         // file to pageSaved as soon as it is written; throws on failure.
         using PageSaved = std::function<void(const QString& file)>;
         std::function<void(const QString& generator, int company, const PageSaved& pageSaved)> drawPage;
-        // Stores the test in the history and returns the new record's id.
-        std::function<int()> saveDan;
+        // Stores the test in the history with the name of its archive, already written, and
+        // returns the new record's id.
+        std::function<int(const QString& archiveFile)> saveDan;
     };
 
     struct Options {

@@ -21,7 +21,7 @@ DiagnosisRun::Stages RunStages::stages()
     s.drawPage = [this](const QString& generator, int company, const DiagnosisRun::Stages::PageSaved& pageSaved) {
         drawPage(generator, company, pageSaved);
     };
-    s.saveDan = [this] { return m_engine->saveDan(); };
+    s.saveDan = [this](const QString& archiveFile) { return m_engine->saveDan(archiveFile); };
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "TestFolder.h"
 #include "common/Desktop.h"
 #include "common/IniDocument.h"
+#include "common/SqlText.h"
 #include "common/ZipArchive.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
@@ -67,8 +68,10 @@ protected:
             page.open(QIODevice::WriteOnly);
             page.write(QByteArray(1000, 'B'));
         };
-        s.saveDan = [this] {
-            data.local().execute("insert into dan (id_pos, id_pac, data_pr) values (17, 1, now())");
+        s.saveDan = [this](const QString& archiveFile) {
+            EXPECT_TRUE(QFileInfo::exists(data.path("arh/" + archiveFile))) << "the archive comes before its row";
+            data.local().execute("insert into dan (id_pos, id_pac, data_pr, file_name) values (17, 1, now(), "
+                                 + sql::text(archiveFile) + ")");
             return int(data.local().lastInsertId());
         };
         return s;

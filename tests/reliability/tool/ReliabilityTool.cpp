@@ -4,10 +4,13 @@
 //   reliability_tool state FOLDER            one JSON object on standard output
 //   reliability_tool edit FOLDER [COUNT]     adds and edits patients (endless without COUNT)
 //   reliability_tool update FOLDER [COUNT]   runs update scripts with SQL (endless without COUNT)
+//   reliability_tool downgrade FOLDER        puts the durable tables back on MyISAM, as a release
+//                                            before the crash-safe engine had them
 #include "RecordingDialogs.h"
 #include "common/DbConnection.h"
 #include "common/Dialogs.h"
 #include "common/EmbeddedServer.h"
+#include "common/LocalTables.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 #include "station/patients/PatientRegister.h"
@@ -143,6 +146,16 @@ int update(const QString& folder, int count)
     return 0;
 }
 
+int downgrade(const QString& folder)
+{
+    db::EmbeddedServer::start(folder);
+    auto local = db::Connection::local();
+    local->connect();
+    for (const QString& table : local_tables::durable())
+        local->execute(QStringLiteral("alter table %1 engine=MyISAM row_format=default").arg(table));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,7 +163,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: reliability_tool state|edit|update FOLDER [COUNT]\n");
+        std::fprintf(stderr, "usage: reliability_tool state|edit|update|downgrade FOLDER [COUNT]\n");
         return 2;
     }
     const QString folder = QDir(args[1]).absolutePath();
@@ -160,6 +173,8 @@ int main(int argc, char** argv)
             return state(folder);
         if (args[0] == QLatin1String("edit"))
             return edit(folder, count);
+        if (args[0] == QLatin1String("downgrade"))
+            return downgrade(folder);
         if (args[0] == QLatin1String("update"))
             return update(folder, count);
     } catch (const db::Error& e) {

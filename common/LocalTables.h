@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+// The tables of the local database as storage: which of them must survive a power cut, and
+// what the first statement of a process does before anything else writes.
+namespace local_tables {
+
+// Tables whose rows outlive a run (the register, the history, the readings typed in, the point
+// rows, the server list and its current number). They live on Aria with TRANSACTIONAL=1: each
+// statement is logged and the log synced before the statement returns, so an acknowledged
+// change survives a power cut.
+const QStringList& durable();
+// A run's scratch tables: filled anew by every run, emptied after a crash. Tables that update
+// packages add are neither; the server makes them crash-safe Aria tables by default.
+const QStringList& scratch();
+
+// True when the local database has this table (its files are the engine's business).
+bool exists(db::Connection& local, const QString& table);
+
+// What preparing the tables found and did.
+struct Preparation {
+    QStringList converted; // durable tables moved from an older release's engine
+    QStringList cleared;   // scratch tables emptied after a run that did not close the database
+};
+
+// Brings the tables into shape before anything else writes: finishes or redoes an interrupted
+// conversion, converts durable tables still on an older engine (each new table written and
+// synced before the old one goes, so a kill or a power cut at any moment leaves one whole copy),
+// and, when the last process did not close the database (lastRunClosed false), checks every
+// durable table and empties the scratch tables, whose half-written files are of no use.
+// Throws db::Error, before anything is written, when a durable table is damaged.
+Preparation prepare(db::Connection& local, const QString& dataFolder, bool lastRunClosed);
+
+} // namespace local_tables

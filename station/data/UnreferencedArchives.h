@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+class DataModule;
+
+// Archives of arh/ that no test of the history names. A run writes its archive before the row
+// that names it, so a power cut between the two leaves such an archive: the test was never
+// acknowledged, but its pages are there for whoever wants them.
+namespace unreferenced_archives {
+
+// File names in arh/, sorted.
+QStringList list(DataModule& data);
+
+// The operator's text about them; empty when there are none.
+QString notice(const QStringList& archives);
+
+} // namespace unreferenced_archives

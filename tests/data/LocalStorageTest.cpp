@@ -1,0 +1,180 @@
+// The local database as storage: which tables are crash-safe, the one-time conversion of a
+// folder from a release whose tables were all MyISAM (also when an earlier conversion was cut
+// short), and what a start after a crash checks and clears.
+#include "RecordingDialogs.h"
+#include "TestFolder.h"
+#include "common/EmbeddedServer.h"
+#include "common/LocalTables.h"
+#include "station/data/DataModule.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString engineOf(db::Connection& local, const QString& table)
+{
+    db::Result r = local.query("select engine, create_options from information_schema.tables "
+                               "where table_schema=database() and table_name='"
+                               + table + "'");
+    return r.next() ? r.text("engine") + " " + r.text("create_options") : QString();
+}
+
+// Runs statements on a program folder's local database in a process of its own (the build's
+// database maker), which ends normally.
+void runSql(const QString& programFolder, const QString& statements)
+{
+    QTemporaryDir work;
+    QFile sql(work.filePath("statements.sql"));
+    ASSERT_TRUE(sql.open(QIODevice::WriteOnly));
+    sql.write(statements.toUtf8());
+    sql.close();
+    QProcess mkdb;
+    mkdb.start(ZENTOR_BUILD_DIR "/tools/mkdb", {programFolder, sql.fileName()});
+    ASSERT_TRUE(mkdb.waitForFinished(60000));
+    ASSERT_EQ(mkdb.exitCode(), 0) << mkdb.readAllStandardError().constData();
+}
+
+// A data/ folder as an older release made it: the shipped schema on MyISAM, then the given
+// statements.
+void makeOlderData(const TestFolder& folder, const QString& extraSql)
+{
+    QFile schema(ZENTOR_SOURCE_DIR "/assets/local/schema.sql");
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    const QString older = QString::fromUtf8(schema.readAll())
+                              .replace("ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE", "ENGINE=MyISAM");
+    ASSERT_TRUE(QDir(folder.file("data")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder.file("data")));
+    runSql(folder.path(), older + "\n" + extraSql);
+}
+
+// Three patients, tests 1 to 3 of which the last was deleted: the next test must get id 4.
+const QString kOlderRows = QStringLiteral(
+    "insert into pacient (id, fio, sex) values (1, 'Иванова', 0), (2, 'O''Brien', 1), (3, 'Петров', 1);\n"
+    "insert into dan (id_pac, data_pr, file_name) values (1, now(), 'a.zip'), (2, now(), 'b.zip'), "
+    "(3, now(), 'c.zip');\n"
+    "delete from dan where id=3;\n"
+    "update ccub set nserv=4;\n");
+
+TEST(LocalStorage, RowsThatOutliveARunAreOnTheCrashSafeEngine)
+{
+    TestFolder folder;
+    RecordingDialogs dialogs;
+    DataModule data(folder.path(), dialogs);
+    data.openLocal();
+    for (const QString& table : local_tables::durable())
+        EXPECT_EQ(engineOf(data.local(), table), "Aria transactional=1") << qPrintable(table);
+    for (const QString& table : local_tables::scratch())
+        EXPECT_FALSE(engineOf(data.local(), table).contains("transactional=1")) << qPrintable(table);
+    // A table an update package adds is crash-safe without asking.
+    data.local().execute("create table package_notes (n int)");
+    EXPECT_TRUE(engineOf(data.local(), "package_notes").startsWith("Aria"));
+}
+
+// The folder of an older release, and the same folder as a conversion cut off by a kill or a
+// power cut left it: before the rename (an incomplete new copy) or after it (the old copy left).
+TEST(LocalStorage, AnOlderFolderIsConvertedOnceKeepingRowsAndIds)
+{
+    struct Case {
+        const char* name;
+        QString leftover;
+    };
+    const Case cases[] = {
+        {"older release", ""},
+        {"cut before the rename", "create table dan__new like dan;\n"
+                                  "insert into dan__new select * from dan limit 1;\n"},
+        {"cut after the rename", "create table pacient__old like pacient;\n"
+                                 "insert into pacient__old select * from pacient;\n"
+                                 "alter table pacient engine=Aria transactional=1;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Opened by the tool: the embedded server serves one folder per process.
+        QProcess child;
+        TestFolder folder;
+        makeOlderData(folder, kOlderRows + c.leftover);
+        if (HasFatalFailure())
+            return;
+        child.start(ZENTOR_BUILD_DIR "/station/zentor-cli", {"--folder", folder.path(), "servers", "list"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+
+        for (const char* file : {"data/dan.MYD", "data/pacient.MYI", "data/dan__new.frm", "data/pacient__old.frm"})
+            EXPECT_FALSE(QFile::exists(folder.file(file))) << file;
+        EXPECT_TRUE(QFile::exists(folder.file("data/dan.MAD")));
+        EXPECT_EQ(folder.read("data/.lock"), "closed\n");
+    }
+}
+
+TEST(LocalStorage, AConvertedFolderKeepsEveryRowAndGivesNoIdTwice)
+{
+    TestFolder folder;
+    makeOlderData(folder, kOlderRows);
+    RecordingDialogs dialogs;
+    DataModule data(folder.path(), dialogs);
+    data.openLocal();
+    for (const QString& table : local_tables::durable())
+        EXPECT_EQ(engineOf(data.local(), table), "Aria transactional=1") << qPrintable(table);
+    db::Result patients = data.local().query("select id, fio from pacient order by id");
+    ASSERT_EQ(patients.rowCount(), 3);
+    patients.seek(1);
+    EXPECT_EQ(patients.text("fio"), "O'Brien");
+    EXPECT_EQ(data.local().query("select * from vvod").rowCount(), 74);
+    db::Result current = data.local().query("select nserv from ccub");
+    ASSERT_TRUE(current.next());
+    EXPECT_EQ(current.toInt("nserv"), 4);
+    data.local().execute("insert into dan (id_pac, data_pr) values (1, now())");
+    EXPECT_EQ(data.local().lastInsertId(), 4u) << "the deleted test's id must not be given again";
+}
+
+// A normal exit leaves the lock file saying "closed"; after a kill it still says "open", and the
+// next start checks the durable tables and empties the scratch ones, keeping everything else.
+TEST(LocalStorage, AStartAfterACrashEmptiesScratchTablesAndKeepsTheRest)
+{
+    TestFolder folder;
+    runSql(folder.path(), "insert into temp_d (id) values (1);\n"
+                          "insert into pacient (id, fio) values (9, 'Сидоров');\n"
+                          "create table package_notes (n int);\n"
+                          "insert into package_notes values (5);\n");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(folder.read("data/.lock"), "closed\n");
+    folder.write("data/.lock", "open\n");
+
+    RecordingDialogs dialogs;
+    DataModule data(folder.path(), dialogs);
+    data.openLocal();
+    EXPECT_FALSE(db::EmbeddedServer::lastRunClosed());
+    EXPECT_EQ(data.local().query("select * from temp_d").rowCount(), 0);
+    EXPECT_EQ(data.local().query("select * from pacient where id=9").rowCount(), 1);
+    EXPECT_EQ(data.local().query("select * from package_notes").rowCount(), 1);
+    EXPECT_EQ(data.local().query("select * from vvod").rowCount(), 74);
+    EXPECT_EQ(folder.read("data/.lock"), "open\n");
+}
+
+TEST(LocalStorage, ADamagedDurableTableIsRefusedBeforeAnythingIsWritten)
+{
+    TestFolder folder;
+    QByteArray index = folder.read("data/pacient.MAI");
+    ASSERT_GT(index.size(), 64);
+    for (int i = 24; i < 64; ++i)
+        index[i] = char(0xA5);
+    folder.write("data/pacient.MAI", index);
+    folder.write("data/.lock", "open\n");
+    const QByteArray history = folder.read("data/dan.MAD");
+    RecordingDialogs dialogs;
+    DataModule data(folder.path(), dialogs);
+    try {
+        data.openLocal();
+        FAIL() << "a damaged register was opened";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains("pacient")) << qPrintable(e.message());
+    }
+    EXPECT_THROW(data.openLocal(), db::Error) << "a second attempt in the same process is refused too";
+    EXPECT_EQ(folder.read("data/dan.MAD"), history);
+    EXPECT_EQ(folder.read("data/.lock"), "open\n");
+}
+
+} // namespace
