@@ -14,12 +14,16 @@
 
 namespace {
 
-QString engineOf(db::Connection& local, const QString& table)
+// "Aria crash-safe", "Aria", "MyISAM" ...
+std::string engineOf(db::Connection& local, const QString& table)
 {
     db::Result r = local.query("select engine, create_options from information_schema.tables "
                                "where table_schema=database() and table_name='"
                                + table + "'");
-    return r.next() ? r.text("engine") + " " + r.text("create_options") : QString();
+    if (!r.next())
+        return "missing";
+    const bool crashSafe = r.text("create_options").contains("transactional=1");
+    return (r.text("engine") + (crashSafe ? " crash-safe" : "")).toStdString();
 }
 
 // Runs statements on a program folder's local database in a process of its own (the build's
@@ -65,12 +69,12 @@ TEST(LocalStorage, RowsThatOutliveARunAreOnTheCrashSafeEngine)
     DataModule data(folder.path(), dialogs);
     data.openLocal();
     for (const QString& table : local_tables::durable())
-        EXPECT_EQ(engineOf(data.local(), table), "Aria transactional=1") << qPrintable(table);
+        EXPECT_EQ(engineOf(data.local(), table), "Aria crash-safe") << qPrintable(table);
     for (const QString& table : local_tables::scratch())
-        EXPECT_FALSE(engineOf(data.local(), table).contains("transactional=1")) << qPrintable(table);
+        EXPECT_NE(engineOf(data.local(), table), "Aria crash-safe") << qPrintable(table);
     // A table an update package adds is crash-safe without asking.
     data.local().execute("create table package_notes (n int)");
-    EXPECT_TRUE(engineOf(data.local(), "package_notes").startsWith("Aria"));
+    EXPECT_EQ(engineOf(data.local(), "package_notes"), "Aria crash-safe");
 }
 
 // The folder of an older release, and the same folder as a conversion cut off by a kill or a
@@ -116,7 +120,7 @@ TEST(LocalStorage, AConvertedFolderKeepsEveryRowAndGivesNoIdTwice)
     DataModule data(folder.path(), dialogs);
     data.openLocal();
     for (const QString& table : local_tables::durable())
-        EXPECT_EQ(engineOf(data.local(), table), "Aria transactional=1") << qPrintable(table);
+        EXPECT_EQ(engineOf(data.local(), table), "Aria crash-safe") << qPrintable(table);
     db::Result patients = data.local().query("select id, fio from pacient order by id");
     ASSERT_EQ(patients.rowCount(), 3);
     patients.seek(1);

@@ -104,6 +104,7 @@ class PowerCutLoop:
     def __init__(self, args, rng, work):
         self.args = args
         self.rng = rng
+        self.work = work
         self.disk = Disk(args.fs, work)
         self.folder = os.path.join(self.disk.mount, "station")
         self.backups = os.path.join(self.disk.mount, "backups")
@@ -242,7 +243,7 @@ class PowerCutLoop:
         code, out, err = self.station.run(self.cli("servers", "list"))
         check(code == 0, f"servers list failed: {err.strip()}")
         for server, host in self.ledger.servers.items():
-            check(any(line.split()[:1] == [str(server)] and host in line for line in out.splitlines()),
+            check(any(line.split(":")[0] == str(server) and f"host={host} " in line for line in out.splitlines()),
                   f"acknowledged server {server} ({host}) is gone: {out}")
         for backup in self.ledger.backups:
             check(os.path.isfile(backup), f"acknowledged backup {backup} is gone")
@@ -265,7 +266,8 @@ class PowerCutLoop:
                              "--user", params["user"], "--password", params["password"], "--database", name,
                              "--site", f"127.0.0.1:{port}", "--current"))
         company = demo_company(client, name)
-        readings = os.path.join(self.folder, "readings.txt")
+        # Off the cut file system: the readings are the test's input, not the station's data.
+        readings = os.path.join(self.work, "readings.txt")
         with open(readings, "w") as f:
             for _ in range(5):
                 f.write(" ".join(str(self.rng.randint(4, 22)) for _ in range(14)) + "\n")
