@@ -33,8 +33,8 @@ const QByteArray kOpen = "open\n";
 
 bool markLock(const QByteArray& state)
 {
-    return ::ftruncate(g_lockFd, 0) == 0 && ::pwrite(g_lockFd, state.constData(), size_t(state.size()), 0) == state.size()
-        && ::fsync(g_lockFd) == 0;
+    return ::ftruncate(g_lockFd, 0) == 0
+        && ::pwrite(g_lockFd, state.constData(), size_t(state.size()), 0) == state.size() && ::fsync(g_lockFd) == 0;
 }
 
 bool lockSaysClosed()

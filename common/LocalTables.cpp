@@ -117,8 +117,8 @@ void checkDurable(db::Connection& local, const QStringList& tables)
 
 const QStringList& durable()
 {
-    static const QStringList tables = {QStringLiteral("pacient"), QStringLiteral("dan"),     QStringLiteral("izmer"),
-                                       QStringLiteral("izmerusb"), QStringLiteral("vvod"),   QStringLiteral("servlist"),
+    static const QStringList tables = {QStringLiteral("pacient"),  QStringLiteral("dan"),  QStringLiteral("izmer"),
+                                       QStringLiteral("izmerusb"), QStringLiteral("vvod"), QStringLiteral("servlist"),
                                        QStringLiteral("ccub")};
     return tables;
 }

@@ -33,9 +33,9 @@ struct NewEntry {
     QByteArray bytes;
     bool store = false;
 };
-// Creates the archive from the entries in the given order. libzip writes it under a temporary
-// name and renames it into place at the end, so an interrupted write never leaves a file under
-// the real name.
+// Creates the archive from the entries in the given order. It is written as "<name>.part",
+// synced, renamed into place and its folder synced, so neither a kill nor a power cut leaves a
+// file under the real name that is not whole.
 bool createWithEntries(const QString& archivePath, const QList<NewEntry>& entries, QString* error);
 // The SHA-256 (lower-case hex) of every entry's content, read through; a damaged entry fails.
 bool entryChecksums(const QString& archivePath, QHash<QString, QString>* sums, QString* error);

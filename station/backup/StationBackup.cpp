@@ -413,7 +413,8 @@ QString restore(const QString& programFolder, const QString& backupFile, const P
     }
     const QString parent = QFileInfo(folder).path();
     if (!fileops::syncFolder(parent))
-        throw BackupError(QStringLiteral("The station was restored but %1 could not be written to the disk").arg(parent));
+        throw BackupError(
+            QStringLiteral("The station was restored but %1 could not be written to the disk").arg(parent));
     QFile::remove(QDir(folder).filePath(kBuildingMark));
     fileops::syncFolder(folder);
     if (!fileops::renameDurably(building, kept))

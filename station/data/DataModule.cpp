@@ -6,7 +6,6 @@
 #include "common/SqlText.h"
 #include "station/data/ServerDefaults.h"
 
-
 DataModule::DataModule(const QString& programFolder, Dialogs& dialogs)
     : m_session(programFolder), m_dialogs(&dialogs), m_local(db::Connection::local()),
       m_central(db::Connection::remote(server_defaults::params()))
@@ -53,10 +52,7 @@ void DataModule::markOperatorOffline()
     m_central->execute(QStringLiteral("update posred set pr_in=0 where id=") + sql::number(qint64(operatorId)));
 }
 
-bool DataModule::hasServerList() const
-{
-    return local_tables::exists(*m_local, QStringLiteral("servlist"));
-}
+bool DataModule::hasServerList() const { return local_tables::exists(*m_local, QStringLiteral("servlist")); }
 
 void DataModule::makeServerCurrent(int serverNumber)
 {

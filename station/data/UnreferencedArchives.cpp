@@ -10,7 +10,8 @@ namespace unreferenced_archives {
 QStringList list(DataModule& data)
 {
     QSet<QString> named;
-    db::Result rows = data.local().query(QStringLiteral("select distinct file_name from dan where file_name is not null"));
+    db::Result rows =
+        data.local().query(QStringLiteral("select distinct file_name from dan where file_name is not null"));
     while (rows.next())
         named.insert(rows.text(QStringLiteral("file_name")));
     QStringList found;

@@ -5,8 +5,12 @@
 #include "TestFolder.h"
 #include "common/EmbeddedServer.h"
 #include "common/LocalTables.h"
+#include "common/StationSettings.h"
+#include "common/ZipArchive.h"
+#include "station/backup/BackupManifest.h"
 #include "station/data/DataModule.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,11 +51,26 @@ void makeOlderData(const TestFolder& folder, const QString& extraSql)
 {
     QFile schema(ZENTOR_SOURCE_DIR "/assets/local/schema.sql");
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
-    const QString older = QString::fromUtf8(schema.readAll())
-                              .replace("ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE", "ENGINE=MyISAM");
+    const QString older =
+        QString::fromUtf8(schema.readAll()).replace("ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE", "ENGINE=MyISAM");
     ASSERT_TRUE(QDir(folder.file("data")).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(folder.file("data")));
     runSql(folder.path(), older + "\n" + extraSql);
+}
+
+struct ToolRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+ToolRun tool(const QString& folder, const QStringList& args)
+{
+    QProcess cli;
+    cli.start(ZENTOR_BUILD_DIR "/station/zentor-cli", QStringList{"--folder", folder} + args);
+    cli.waitForFinished(120000);
+    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+            QString::fromUtf8(cli.readAllStandardError())};
 }
 
 // Three patients, tests 1 to 3 of which the last was deleted: the next test must get id 4.
@@ -87,11 +106,13 @@ TEST(LocalStorage, AnOlderFolderIsConvertedOnceKeepingRowsAndIds)
     };
     const Case cases[] = {
         {"older release", ""},
-        {"cut before the rename", "create table dan__new like dan;\n"
-                                  "insert into dan__new select * from dan limit 1;\n"},
-        {"cut after the rename", "create table pacient__old like pacient;\n"
-                                 "insert into pacient__old select * from pacient;\n"
-                                 "alter table pacient engine=Aria transactional=1;\n"},
+        {"cut before the rename",
+         "create table dan__new like dan;\n"
+         "insert into dan__new select * from dan limit 1;\n"},
+        {"cut after the rename",
+         "create table pacient__old like pacient;\n"
+         "insert into pacient__old select * from pacient;\n"
+         "alter table pacient engine=Aria transactional=1;\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,10 +159,11 @@ TEST(LocalStorage, AConvertedFolderKeepsEveryRowAndGivesNoIdTwice)
 TEST(LocalStorage, AStartAfterACrashEmptiesScratchTablesAndKeepsTheRest)
 {
     TestFolder folder;
-    runSql(folder.path(), "insert into temp_d (id) values (1);\n"
-                          "insert into pacient (id, fio) values (9, 'Сидоров');\n"
-                          "create table package_notes (n int);\n"
-                          "insert into package_notes values (5);\n");
+    runSql(folder.path(),
+           "insert into temp_d (id) values (1);\n"
+           "insert into pacient (id, fio) values (9, 'Сидоров');\n"
+           "create table package_notes (n int);\n"
+           "insert into package_notes values (5);\n");
     if (HasFatalFailure())
         return;
     EXPECT_EQ(folder.read("data/.lock"), "closed\n");
@@ -179,6 +201,60 @@ TEST(LocalStorage, ADamagedDurableTableIsRefusedBeforeAnythingIsWritten)
     EXPECT_THROW(data.openLocal(), db::Error) << "a second attempt in the same process is refused too";
     EXPECT_EQ(folder.read("data/dan.MAD"), history);
     EXPECT_EQ(folder.read("data/.lock"), "open\n");
+}
+
+// A backup an older release made holds MyISAM table files: it restores, and the restored
+// station's first start converts them.
+TEST(LocalStorage, ABackupOfAnOlderReleaseRestoresAndIsConverted)
+{
+    TestFolder older;
+    makeOlderData(older, kOlderRows);
+    if (HasFatalFailure())
+        return;
+    BackupManifest manifest;
+    manifest.release = StationSettings(older.path()).release();
+    manifest.made = QDateTime::currentDateTime();
+    manifest.patients = 3;
+    manifest.tests = 2;
+    QList<zip::NewEntry> entries;
+    for (const QFileInfo& file : QDir(older.file("data")).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (file.fileName() == ".lock")
+            continue;
+        entries << zip::NewEntry{"data/" + file.fileName(), file.filePath(), {}, false};
+        const QByteArray sum =
+            QCryptographicHash::hash(older.read("data/" + file.fileName()), QCryptographicHash::Sha256);
+        manifest.entries.insert("data/" + file.fileName(), QString::fromLatin1(sum.toHex()));
+    }
+    entries << zip::NewEntry{BackupManifest::kEntryName, {}, manifest.toBytes(), false};
+    QTemporaryDir backups;
+    const QString backup = backups.filePath("zentor-backup-20240105-101500.zip");
+    QString error;
+    ASSERT_TRUE(zip::createWithEntries(backup, entries, &error)) << qPrintable(error);
+
+    TestFolder station;
+    const ToolRun restored = tool(station.path(), {"restore", "--from", backup});
+    ASSERT_EQ(restored.exitCode, 0) << qPrintable(restored.err);
+    QDir(restored.out.trimmed()).removeRecursively();
+    RecordingDialogs dialogs;
+    DataModule data(station.path(), dialogs);
+    data.openLocal();
+    for (const QString& table : local_tables::durable())
+        EXPECT_EQ(engineOf(data.local(), table), "Aria crash-safe") << qPrintable(table);
+    EXPECT_EQ(data.local().query("select * from pacient").rowCount(), 3);
+    EXPECT_EQ(data.local().query("select * from dan where file_name='b.zip'").rowCount(), 1);
+}
+
+// What a test cut off between its archive and its history row leaves, listed for the operator.
+TEST(LocalStorage, ArchivesThatNoTestNamesAreListed)
+{
+    TestFolder folder;
+    folder.write("arh/20241210 0905_1.zip", "stored test");
+    folder.write("arh/20241210 0907_1.zip", "cut off");
+    runSql(folder.path(), "insert into dan (id_pac, file_name) values (1, '20241210 0905_1.zip');");
+    const ToolRun listed = tool(folder.path(), {"archives", "unreferenced"});
+    ASSERT_EQ(listed.exitCode, 0) << qPrintable(listed.err);
+    EXPECT_EQ(listed.out, "arh/20241210 0907_1.zip\n");
+    EXPECT_EQ(tool(folder.path(), {"archives"}).exitCode, 2);
 }
 
 } // namespace

@@ -57,15 +57,11 @@ TEST(ArchiveRefused, RunEndsWithAMessageKeepsTheHistoryRowAndLeavesNoBrokenArchi
         RecordProperty(c.name, refused.err.trimmed().split('\n').last().toStdString());
         EXPECT_EQ(ini::readInteger(station.file("base/tavrix.ini"), "Options", "pr_sb", -1), 1);
 
-        // The history row is there with its archive's name; no archive, whole or broken, is.
+        // The test was not stored: no history row names an archive that is not there.
         const QJsonObject state = folderState(station.path());
         QString report;
         EXPECT_TRUE(tablesSound(state, &report)) << qPrintable(report);
-        const QJsonArray dan = state.value("dan").toArray();
-        ASSERT_EQ(dan.size(), 1);
-        const QString fileName = dan[0].toArray().last().toString();
-        EXPECT_TRUE(fileName.endsWith(".zip")) << qPrintable(fileName);
-        EXPECT_FALSE(QFileInfo(station.file("arh/" + fileName)).isFile());
+        EXPECT_EQ(state.value("dan").toArray().size(), 0);
         EXPECT_TRUE(QFile::exists(station.file("TD/date.ini")));
 
         // Once arh/ takes files again the next run archives its test.

@@ -29,45 +29,12 @@ import tempfile
 import time
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [here, os.path.join(here, "..", "support", "powercut")]
 from kill_loop import Failure, Station, central_database, check, demo_company, web_host  # noqa: E402
+from powercut import Failed, Mount  # noqa: E402
 
 MOMENTS = ["run", "run-ack", "edit", "servers-ack", "backup", "restore", "convert"]
-
-
-class Disk:
-    """The station's disk: a folder that holds what survived, mounted through powercut_fs."""
-
-    def __init__(self, fs, work):
-        self.fs = fs
-        self.disk = os.path.join(work, "disk")
-        self.mount = os.path.join(work, "mnt")
-        self.scratch = os.path.join(work, "scratch")
-        self.control = os.path.join(work, "control.sock")
-        self.process = None
-        for path in (self.disk, self.mount):
-            os.makedirs(path, exist_ok=True)
-
-    def up(self):
-        shutil.rmtree(self.scratch, ignore_errors=True)
-        os.makedirs(self.scratch)
-        self.process = subprocess.Popen([self.fs, "--disk", self.disk, "--scratch", self.scratch, "--control",
-                                         self.control, self.mount], stdout=subprocess.PIPE, text=True)
-        line = self.process.stdout.readline()
-        check(line.strip() == "ready", f"powercut_fs did not mount: {line!r}")
-
-    def cut(self, let_through=()):
-        args = [self.fs, "cut", "--control", self.control]
-        for path in let_through:
-            args += ["--let-through", path]
-        done = subprocess.run(args, capture_output=True, text=True, timeout=120)
-        check(done.returncode == 0, f"the cut failed: {done.stderr.strip()}")
-        self.process.wait(timeout=120)
-        self.process = None
-
-    def down(self):
-        if self.process:
-            self.cut()
 
 
 class Ledger:
@@ -105,9 +72,9 @@ class PowerCutLoop:
         self.args = args
         self.rng = rng
         self.work = work
-        self.disk = Disk(args.fs, work)
-        self.folder = os.path.join(self.disk.mount, "station")
-        self.backups = os.path.join(self.disk.mount, "backups")
+        self.disk = Mount(args.fs, work)
+        self.folder = os.path.join(self.disk.mnt, "station")
+        self.backups = os.path.join(self.disk.mnt, "backups")
         self.station = Station(args.build, self.folder)
         self.ledger = Ledger()
         self.figures = Figures()
@@ -242,7 +209,7 @@ class PowerCutLoop:
                 check(archive.testzip() is None, f"archive {row[-1]} of test {test} is damaged")
         code, out, err = self.station.run(self.cli("servers", "list"))
         check(code == 0, f"servers list failed: {err.strip()}")
-        for server, host in self.ledger.servers.items():
+        for server, host in ({} if self.restored else self.ledger.servers).items():
             check(any(line.split(":")[0] == str(server) and f"host={host} " in line for line in out.splitlines()),
                   f"acknowledged server {server} ({host}) is gone: {out}")
         for backup in self.ledger.backups:
@@ -253,6 +220,7 @@ class PowerCutLoop:
             # The register may be the backup's now, with its own ids: the ledger starts from it.
             self.ledger.tests = {t: (int(history[t][1]), history[t][-1]) for t in history}
             self.ledger.register = None
+            self.ledger.servers = {}
             self.ledger.max_history = self.ledger.max_patient = 0
             self.restored = False
         # Ids above everything acknowledged or still present: the next run checks them.
@@ -289,7 +257,7 @@ class PowerCutLoop:
 
     def loop(self, cuts):
         self.restored = False
-        self.disk.up()
+        self.disk.start()
         try:
             self.setup_run(self.args.source, self.args.build)
             for n in range(cuts):
@@ -304,7 +272,7 @@ class PowerCutLoop:
                         ["dan.MAD", "dan.MAI", "pacient.MAD", "temp_d.MAD", "s_fs.MYD", "aria_log_control"]))]
                 self.disk.cut(let_through)
                 self.figures.cuts[moment] += 1
-                self.disk.up()
+                self.disk.start()
                 self.verify()
                 print(f"cut {n + 1}: {moment}{' with ' + let_through[0] if let_through else ''}: ok", flush=True)
         finally:
@@ -313,7 +281,7 @@ class PowerCutLoop:
                 self.web.wait()
             if getattr(self, "drop", None):
                 self.drop()
-            self.disk.down()
+            self.disk.close()
 
 
 def main():
@@ -332,7 +300,7 @@ def main():
     loop.start_folder(os.path.join(args.build, "station"))
     try:
         loop.loop(args.cuts)
-    except Failure as failure:
+    except (Failure, Failed) as failure:
         print(f"FAILED: {failure}", flush=True)
         print(f"the folder is kept in {work}", flush=True)
         return 1

@@ -71,7 +71,8 @@ namespace {
 
 void warn(const std::string& what) { std::fprintf(stderr, "powercut_fs: %s\n", what.c_str()); }
 
-void warn_errno(const std::string& what, const std::string& path) {
+void warn_errno(const std::string& what, const std::string& path)
+{
     warn(what + " " + path + ": " + std::strerror(errno));
 }
 
@@ -79,10 +80,13 @@ void warn_errno(const std::string& what, const std::string& path) {
 // copies, so syncing a large file after a small change stays cheap.
 class RangeSet {
 public:
-    void add(off_t begin, off_t end) {
-        if (begin >= end) return;
+    void add(off_t begin, off_t end)
+    {
+        if (begin >= end)
+            return;
         auto it = ranges_.upper_bound(begin);
-        if (it != ranges_.begin() && std::prev(it)->second >= begin) --it;
+        if (it != ranges_.begin() && std::prev(it)->second >= begin)
+            --it;
         while (it != ranges_.end() && it->first <= end) {
             begin = std::min(begin, it->first);
             end = std::max(end, it->second);
@@ -103,7 +107,7 @@ public:
 
 private:
     static constexpr size_t kMaxRanges = 65536;
-    std::map<off_t, off_t> ranges_;  // begin -> end
+    std::map<off_t, off_t> ranges_; // begin -> end
 };
 
 constexpr off_t kToEnd = std::numeric_limits<off_t>::max();
@@ -121,10 +125,10 @@ struct Node : std::enable_shared_from_this<Node> {
     // the operations on the inode without it (the kernel sends none after its last forget).
     int fd = -1;
     // All below under Fs::mu, except dirty.
-    uint64_t nlookup = 0;  // the kernel's references
+    uint64_t nlookup = 0; // the kernel's references
     int open_count = 0;
-    std::set<std::pair<DurDir*, std::string>> names;  // durable names (not directories)
-    DurDir* dir = nullptr;                            // durable form of a directory
+    std::set<std::pair<DurDir*, std::string>> names; // durable names (not directories)
+    DurDir* dir = nullptr;                           // durable form of a directory
     // The durable content of a file that has no durable name at the moment (synced before its
     // name was, or its names removed while it lives on elsewhere): SCRATCH/blobs/<id>.
     bool has_blob = false;
@@ -133,8 +137,8 @@ struct Node : std::enable_shared_from_this<Node> {
 };
 
 struct Entry {
-    uint64_t node = 0;      // 0 never; a node id that is no longer known is a dead inode
-    DurDir* sub = nullptr;  // set for a directory
+    uint64_t node = 0;     // 0 never; a node id that is no longer known is a dead inode
+    DurDir* sub = nullptr; // set for a directory
 };
 
 // A directory as it is durable: on DISK when attached to the root, else in
@@ -152,7 +156,7 @@ struct Handle {
     int fd = -1;
     DIR* dir = nullptr;
     off_t dir_offset = 0;
-    dirent* dir_entry = nullptr;  // read but not yet passed on
+    dirent* dir_entry = nullptr; // read but not yet passed on
     std::shared_ptr<Node> node;  // regular files only
     bool sync_writes = false;
 };
@@ -181,11 +185,13 @@ Handle* handle(const fuse_file_info* fi) { return reinterpret_cast<Handle*>(fi->
 
 // ---- plain file helpers -------------------------------------------------------------------
 
-bool write_all(int fd, const char* buf, size_t size, off_t off) {
+bool write_all(int fd, const char* buf, size_t size, off_t off)
+{
     while (size > 0) {
         const ssize_t n = pwrite(fd, buf, size, off);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         buf += n;
@@ -195,28 +201,36 @@ bool write_all(int fd, const char* buf, size_t size, off_t off) {
     return true;
 }
 
-void apply_meta(const std::string& path, const struct stat& live) {
-    if (geteuid() == 0 && lchown(path.c_str(), live.st_uid, live.st_gid) != 0) warn_errno("cannot chown", path);
-    if (!S_ISLNK(live.st_mode) && chmod(path.c_str(), live.st_mode & 07777) != 0) warn_errno("cannot chmod", path);
+void apply_meta(const std::string& path, const struct stat& live)
+{
+    if (geteuid() == 0 && lchown(path.c_str(), live.st_uid, live.st_gid) != 0)
+        warn_errno("cannot chown", path);
+    if (!S_ISLNK(live.st_mode) && chmod(path.c_str(), live.st_mode & 07777) != 0)
+        warn_errno("cannot chmod", path);
 }
 
-bool copy_range(int in, int out, off_t begin, off_t end) {
+bool copy_range(int in, int out, off_t begin, off_t end)
+{
     thread_local std::vector<char> buf(1 << 20);
     while (begin < end) {
         const size_t want = static_cast<size_t>(std::min<off_t>(end - begin, static_cast<off_t>(buf.size())));
         const ssize_t n = pread(in, buf.data(), want, begin);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
-        if (n == 0) break;
-        if (!write_all(out, buf.data(), static_cast<size_t>(n), begin)) return false;
+        if (n == 0)
+            break;
+        if (!write_all(out, buf.data(), static_cast<size_t>(n), begin))
+            return false;
         begin += n;
     }
     return true;
 }
 
-bool copy_file(const std::string& from, const std::string& to) {
+bool copy_file(const std::string& from, const std::string& to)
+{
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         warn_errno("cannot read", from);
@@ -226,15 +240,19 @@ bool copy_file(const std::string& from, const std::string& to) {
     bool ok = fstat(in, &st) == 0;
     const int out = ok ? open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777) : -1;
     ok = out >= 0 && copy_range(in, out, 0, st.st_size);
-    if (!ok) warn_errno("cannot copy to", to);
-    if (out >= 0) close(out);
+    if (!ok)
+        warn_errno("cannot copy to", to);
+    if (out >= 0)
+        close(out);
     close(in);
     return ok;
 }
 
-bool copy_tree(const std::string& from, const std::string& to) {
+bool copy_tree(const std::string& from, const std::string& to)
+{
     struct stat st;
-    if (lstat(from.c_str(), &st) != 0) return false;
+    if (lstat(from.c_str(), &st) != 0)
+        return false;
     bool ok;
     if (S_ISREG(st.st_mode)) {
         ok = copy_file(from, to);
@@ -249,33 +267,39 @@ bool copy_tree(const std::string& from, const std::string& to) {
         ok = d != nullptr;
         while (dirent* e = d ? readdir(d) : nullptr) {
             const std::string name = e->d_name;
-            if (name != "." && name != "..") ok = copy_tree(from + "/" + name, to + "/" + name) && ok;
+            if (name != "." && name != "..")
+                ok = copy_tree(from + "/" + name, to + "/" + name) && ok;
         }
-        if (d) closedir(d);
+        if (d)
+            closedir(d);
     }
-    if (ok) apply_meta(to, st);
+    if (ok)
+        apply_meta(to, st);
     return ok;
 }
 
-void remove_tree(const std::string& path) {
+void remove_tree(const std::string& path)
+{
     nftw(
         path.c_str(),
         [](const char* p, const struct stat*, int, FTW*) {
             remove(p);
             return 0;
         },
-        64,
-        FTW_DEPTH | FTW_PHYS);
+        64, FTW_DEPTH | FTW_PHYS);
 }
 
 // Moves within the durable world: DISK and SCRATCH may be on different file systems.
-bool move_path(const std::string& from, const std::string& to) {
-    if (rename(from.c_str(), to.c_str()) == 0) return true;
+bool move_path(const std::string& from, const std::string& to)
+{
+    if (rename(from.c_str(), to.c_str()) == 0)
+        return true;
     if (errno != EXDEV) {
         warn_errno("cannot move " + from + " to", to);
         return false;
     }
-    if (!copy_tree(from, to)) return false;
+    if (!copy_tree(from, to))
+        return false;
     remove_tree(from);
     return true;
 }
@@ -284,18 +308,24 @@ bool move_path(const std::string& from, const std::string& to) {
 
 std::string blob_path(const Node& n) { return g.blobs + "/" + std::to_string(n.id); }
 
-std::string dd_path(const DurDir* d) {
-    if (d->is_root) return g.disk;
-    if (!d->parent) return g.detached + "/" + std::to_string(d->id);
+std::string dd_path(const DurDir* d)
+{
+    if (d->is_root)
+        return g.disk;
+    if (!d->parent)
+        return g.detached + "/" + std::to_string(d->id);
     return dd_path(d->parent) + "/" + d->name;
 }
 
-bool dd_attached(const DurDir* d) {
-    while (d->parent) d = d->parent;
+bool dd_attached(const DurDir* d)
+{
+    while (d->parent)
+        d = d->parent;
     return d->is_root;
 }
 
-DurDir* new_durdir(uint64_t node) {
+DurDir* new_durdir(uint64_t node)
+{
     auto d = std::make_unique<DurDir>();
     d->id = g.next_id++;
     d->node = node;
@@ -304,7 +334,8 @@ DurDir* new_durdir(uint64_t node) {
     return raw;
 }
 
-std::shared_ptr<Node> find_node(uint64_t id) {
+std::shared_ptr<Node> find_node(uint64_t id)
+{
     auto it = g.nodes.find(id);
     return it == g.nodes.end() ? nullptr : it->second;
 }
@@ -312,9 +343,11 @@ std::shared_ptr<Node> find_node(uint64_t id) {
 // The node of a live inode. Every inode that existed at start was registered then, and a
 // node lives as long as anything can reach its inode, so an unknown inode is a new one: its
 // durable content is empty and it has no durable name yet.
-std::shared_ptr<Node> node_for(const struct stat& st) {
+std::shared_ptr<Node> node_for(const struct stat& st)
+{
     auto it = g.by_ino.find(st.st_ino);
-    if (it != g.by_ino.end()) return g.nodes.at(it->second);
+    if (it != g.by_ino.end())
+        return g.nodes.at(it->second);
     auto n = std::make_shared<Node>();
     n->id = g.next_id++;
     n->type = st.st_mode & S_IFMT;
@@ -329,9 +362,11 @@ void drop_durdir(DurDir* d);
 // Removes one durable name. A file that lives on under another live name keeps its durable
 // content (moved to a blob) for the directory sync that will make the new name durable; a
 // directory that lives on elsewhere is detached with its durable entries, for the same reason.
-bool remove_entry(DurDir* dd, const std::string& name) {
+bool remove_entry(DurDir* dd, const std::string& name)
+{
     auto it = dd->entries.find(name);
-    if (it == dd->entries.end()) return true;
+    if (it == dd->entries.end())
+        return true;
     const Entry e = it->second;
     dd->entries.erase(it);
     const std::string loc = dd_path(dd) + "/" + name;
@@ -344,7 +379,8 @@ bool remove_entry(DurDir* dd, const std::string& name) {
         drop_durdir(e.sub);
         return true;
     }
-    if (node) node->names.erase({dd, name});
+    if (node)
+        node->names.erase({dd, name});
     if (node && node->type == S_IFREG && node->names.empty() && !node->has_blob) {
         node->has_blob = move_path(loc, blob_path(*node));
         return node->has_blob;
@@ -356,38 +392,51 @@ bool remove_entry(DurDir* dd, const std::string& name) {
     return true;
 }
 
-void drop_durdir(DurDir* d) {
+void drop_durdir(DurDir* d)
+{
     std::vector<std::string> names;
-    for (const auto& [name, e] : d->entries) names.push_back(name);
-    for (const auto& name : names) remove_entry(d, name);
+    for (const auto& [name, e] : d->entries)
+        names.push_back(name);
+    for (const auto& name : names)
+        remove_entry(d, name);
     const std::string path = dd_path(d);
-    if (rmdir(path.c_str()) != 0) warn_errno("cannot remove", path);
-    if (auto n = find_node(d->node); n && n->dir == d) n->dir = nullptr;
+    if (rmdir(path.c_str()) != 0)
+        warn_errno("cannot remove", path);
+    if (auto n = find_node(d->node); n && n->dir == d)
+        n->dir = nullptr;
     g.durdirs.erase(d);
 }
 
 // The inode is freed in SCRATCH: its number may be reused by a new file from now on.
-void forget_node(const std::shared_ptr<Node>& n) {
+void forget_node(const std::shared_ptr<Node>& n)
+{
     auto it = g.by_ino.find(n->ino);
-    if (it != g.by_ino.end() && it->second == n->id) g.by_ino.erase(it);
+    if (it != g.by_ino.end() && it->second == n->id)
+        g.by_ino.erase(it);
     g.nodes.erase(n->id);
-    if (n->has_blob) unlink(blob_path(*n).c_str());
+    if (n->has_blob)
+        unlink(blob_path(*n).c_str());
     n->has_blob = false;
     // Its durable names stay on DISK with their content until their directories are synced.
     n->names.clear();
     // A directory removed before its name was durable can never be reached again.
-    if (n->dir && !dd_attached(n->dir)) drop_durdir(n->dir);
+    if (n->dir && !dd_attached(n->dir))
+        drop_durdir(n->dir);
     n->dir = nullptr;
 }
 
 // Drops the node once nothing reaches its inode any more: no live name (nlink is the count
 // left), no open file, no reference from the kernel.
-void release_if_unreachable(const std::shared_ptr<Node>& n, nlink_t nlink) {
-    if (nlink == 0 && n->open_count == 0 && n->nlookup == 0) forget_node(n);
+void release_if_unreachable(const std::shared_ptr<Node>& n, nlink_t nlink)
+{
+    if (nlink == 0 && n->open_count == 0 && n->nlookup == 0)
+        forget_node(n);
 }
 
-DurDir* durdir_of(Node& dir) {
-    if (dir.dir) return dir.dir;
+DurDir* durdir_of(Node& dir)
+{
+    if (dir.dir)
+        return dir.dir;
     DurDir* d = new_durdir(dir.id);
     const std::string path = dd_path(d);
     if (mkdir(path.c_str(), 0700) != 0) {
@@ -400,11 +449,15 @@ DurDir* durdir_of(Node& dir) {
 }
 
 // Makes DISK's content of the file match its live content (through the descriptor fd).
-int sync_file_locked(Node& n, int fd) {
-    if (g.cut) return -EIO;
+int sync_file_locked(Node& n, int fd)
+{
+    if (g.cut)
+        return -EIO;
     std::vector<std::string> targets;
-    for (const auto& [dd, name] : n.names) targets.push_back(dd_path(dd) + "/" + name);
-    if (n.has_blob) targets.push_back(blob_path(n));
+    for (const auto& [dd, name] : n.names)
+        targets.push_back(dd_path(dd) + "/" + name);
+    if (n.has_blob)
+        targets.push_back(blob_path(n));
     if (targets.empty()) {
         const std::string blob = blob_path(n);
         const int b = open(blob.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -417,15 +470,17 @@ int sync_file_locked(Node& n, int fd) {
         targets.push_back(blob);
     }
     struct stat live;
-    if (fstat(fd, &live) != 0) return -errno;
+    if (fstat(fd, &live) != 0)
+        return -errno;
     std::lock_guard<std::mutex> dl(n.dirty_mu);
-    std::set<std::pair<dev_t, ino_t>> done;  // names hard-linked on DISK are one file
+    std::set<std::pair<dev_t, ino_t>> done; // names hard-linked on DISK are one file
     for (const auto& t : targets) {
         const int out = open(t.c_str(), O_WRONLY | O_CLOEXEC);
         struct stat st;
         if (out < 0 || fstat(out, &st) != 0) {
             warn_errno("cannot write", t);
-            if (out >= 0) close(out);
+            if (out >= 0)
+                close(out);
             return -EIO;
         }
         bool ok = true;
@@ -434,16 +489,19 @@ int sync_file_locked(Node& n, int fd) {
                 ok = ok && copy_range(fd, out, begin, std::min(end, live.st_size));
             ok = ok && ftruncate(out, live.st_size) == 0 && fchmod(out, live.st_mode & 07777) == 0;
         }
-        if (!ok) warn_errno("cannot write", t);
+        if (!ok)
+            warn_errno("cannot write", t);
         close(out);
-        if (!ok) return -EIO;
+        if (!ok)
+            return -EIO;
     }
     n.dirty.clear();
     return 0;
 }
 
 // Gives a durable file name `name` in dd the node's durable content.
-bool put_file(DurDir* dd, const std::string& name, Node& n, const struct stat& live) {
+bool put_file(DurDir* dd, const std::string& name, Node& n, const struct stat& live)
+{
     const std::string loc = dd_path(dd) + "/" + name;
     bool ok;
     if (n.has_blob) {
@@ -456,26 +514,33 @@ bool put_file(DurDir* dd, const std::string& name, Node& n, const struct stat& l
     } else {
         const int fd = open(loc.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         ok = fd >= 0;
-        if (ok) close(fd);
-        else warn_errno("cannot create", loc);
+        if (ok)
+            close(fd);
+        else
+            warn_errno("cannot create", loc);
     }
-    if (!ok) return false;
+    if (!ok)
+        return false;
     apply_meta(loc, live);
     n.names.emplace(dd, name);
     return true;
 }
 
-bool is_within(const DurDir* d, const DurDir* ancestor) {
+bool is_within(const DurDir* d, const DurDir* ancestor)
+{
     for (; d; d = d->parent)
-        if (d == ancestor) return true;
+        if (d == ancestor)
+            return true;
     return false;
 }
 
 // Makes the durable entry `name` of dd name the live inode n, found as `name` in the live
 // directory open as live_dir.
 int set_entry(DurDir* dd, const std::string& name, const std::shared_ptr<Node>& n, int live_dir,
-              const struct stat& live) {
-    if (!remove_entry(dd, name)) return -EIO;
+              const struct stat& live)
+{
+    if (!remove_entry(dd, name))
+        return -EIO;
     const std::string loc = dd_path(dd) + "/" + name;
     if (S_ISDIR(live.st_mode)) {
         DurDir* sub = n->dir;
@@ -485,10 +550,12 @@ int set_entry(DurDir* dd, const std::string& name, const std::shared_ptr<Node>& 
                 return -EIO;
             }
             const std::string from = dd_path(sub);
-            if (sub->parent) sub->parent->entries.erase(sub->name);
+            if (sub->parent)
+                sub->parent->entries.erase(sub->name);
             sub->parent = dd;
             sub->name = name;
-            if (!move_path(from, loc)) return -EIO;
+            if (!move_path(from, loc))
+                return -EIO;
         } else {
             if (mkdir(loc.c_str(), 0700) != 0) {
                 warn_errno("cannot create", loc);
@@ -504,7 +571,8 @@ int set_entry(DurDir* dd, const std::string& name, const std::shared_ptr<Node>& 
         return 0;
     }
     if (S_ISREG(live.st_mode)) {
-        if (!put_file(dd, name, *n, live)) return -EIO;
+        if (!put_file(dd, name, *n, live))
+            return -EIO;
     } else if (S_ISLNK(live.st_mode)) {
         std::vector<char> target(static_cast<size_t>(live.st_size) + 1);
         const ssize_t len = readlinkat(live_dir, name.c_str(), target.data(), target.size());
@@ -526,47 +594,59 @@ int set_entry(DurDir* dd, const std::string& name, const std::shared_ptr<Node>& 
     return 0;
 }
 
-int sync_name(DurDir* dd, const std::string& name, int live_dir) {
+int sync_name(DurDir* dd, const std::string& name, int live_dir)
+{
     struct stat st;
-    if (fstatat(live_dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return remove_entry(dd, name) ? 0 : -EIO;
+    if (fstatat(live_dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return remove_entry(dd, name) ? 0 : -EIO;
     auto n = node_for(st);
     auto it = dd->entries.find(name);
-    if (it != dd->entries.end() && it->second.node == n->id) return 0;
+    if (it != dd->entries.end() && it->second.node == n->id)
+        return 0;
     return set_entry(dd, name, n, live_dir, st);
 }
 
 // fsync of a directory (open as live_dir): its durable entries become its live entries.
-int sync_dir(Node& dir, int live_dir) {
-    if (g.cut) return -EIO;
+int sync_dir(Node& dir, int live_dir)
+{
+    if (g.cut)
+        return -EIO;
     DurDir* dd = durdir_of(dir);
-    if (!dd) return -EIO;
+    if (!dd)
+        return -EIO;
     // A readable description of its own: live_dir may be an O_PATH descriptor.
     const int fd = openat(live_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* d = fd < 0 ? nullptr : fdopendir(fd);
     if (!d) {
         const int err = errno;
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         return -err;
     }
     std::set<std::string> names;
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
-        if (name != "." && name != "..") names.insert(name);
+        if (name != "." && name != "..")
+            names.insert(name);
     }
     closedir(d);
     for (const auto& name : names)
-        if (int r = sync_name(dd, name, live_dir)) return r;
+        if (int r = sync_name(dd, name, live_dir))
+            return r;
     std::vector<std::string> stale;
     for (const auto& [name, e] : dd->entries)
-        if (!names.count(name)) stale.push_back(name);
+        if (!names.count(name))
+            stale.push_back(name);
     for (const auto& name : stale)
-        if (!remove_entry(dd, name)) return -EIO;
+        if (!remove_entry(dd, name))
+            return -EIO;
     return 0;
 }
 
 // As if the kernel had flushed `rel` just before the cut: its content (or entries, for a
 // directory), then its name, and the names of its parents up to one that is durable already.
-void let_through(const std::string& rel, std::vector<std::string>& warnings) {
+void let_through(const std::string& rel, std::vector<std::string>& warnings)
+{
     std::string cur = rel;
     const std::string live = g.live + "/" + rel;
     struct stat st;
@@ -579,11 +659,13 @@ void let_through(const std::string& rel, std::vector<std::string>& warnings) {
     if (S_ISREG(st.st_mode)) {
         const int fd = open(live.c_str(), O_RDONLY | O_CLOEXEC);
         r = fd < 0 ? -errno : sync_file_locked(*n, fd);
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
     } else if (S_ISDIR(st.st_mode)) {
         const int fd = open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         r = fd < 0 ? -errno : sync_dir(*n, fd);
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
     }
     while (r == 0 && !cur.empty()) {
         const size_t slash = cur.rfind('/');
@@ -594,16 +676,19 @@ void let_through(const std::string& rel, std::vector<std::string>& warnings) {
         struct stat pst;
         if (pfd < 0 || fstat(pfd, &pst) != 0) {
             r = -errno;
-            if (pfd >= 0) close(pfd);
+            if (pfd >= 0)
+                close(pfd);
             break;
         }
         DurDir* pd = durdir_of(*node_for(pst));
         r = pd ? sync_name(pd, name, pfd) : -EIO;
         close(pfd);
-        if (pd && dd_attached(pd)) break;
+        if (pd && dd_attached(pd))
+            break;
         cur = parent;
     }
-    if (r != 0) warnings.push_back(rel + ": could not be let through: " + std::strerror(-r));
+    if (r != 0)
+        warnings.push_back(rel + ": could not be let through: " + std::strerror(-r));
 }
 
 // ---- start: DISK is both the live and the durable state -----------------------------------
@@ -611,7 +696,8 @@ void let_through(const std::string& rel, std::vector<std::string>& warnings) {
 // DISK's hard-linked files by inode, with the live path of the copy made of the first name.
 using DiskInodes = std::map<std::pair<dev_t, ino_t>, std::string>;
 
-bool load_dir(DurDir* dd, const std::string& disk_dir, const std::string& live_dir, DiskInodes& seen) {
+bool load_dir(DurDir* dd, const std::string& disk_dir, const std::string& live_dir, DiskInodes& seen)
+{
     DIR* d = opendir(disk_dir.c_str());
     if (!d) {
         warn_errno("cannot read", disk_dir);
@@ -620,7 +706,8 @@ bool load_dir(DurDir* dd, const std::string& disk_dir, const std::string& live_d
     std::vector<std::string> names;
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        if (name != "." && name != "..")
+            names.push_back(name);
     }
     closedir(d);
     for (const auto& name : names) {
@@ -633,15 +720,19 @@ bool load_dir(DurDir* dd, const std::string& disk_dir, const std::string& live_d
         }
         auto known = seen.find({st.st_dev, st.st_ino});
         bool ok;
-        if (S_ISDIR(st.st_mode)) ok = mkdir(to.c_str(), 0700) == 0;
-        else if (known != seen.end()) ok = link(known->second.c_str(), to.c_str()) == 0;
-        else ok = copy_tree(from, to);
+        if (S_ISDIR(st.st_mode))
+            ok = mkdir(to.c_str(), 0700) == 0;
+        else if (known != seen.end())
+            ok = link(known->second.c_str(), to.c_str()) == 0;
+        else
+            ok = copy_tree(from, to);
         if (!ok) {
             warn_errno("cannot copy to", to);
             return false;
         }
         struct stat lst;
-        if (lstat(to.c_str(), &lst) != 0) return false;
+        if (lstat(to.c_str(), &lst) != 0)
+            return false;
         auto n = node_for(lst);
         if (S_ISDIR(st.st_mode)) {
             DurDir* sub = new_durdir(n->id);
@@ -649,11 +740,13 @@ bool load_dir(DurDir* dd, const std::string& disk_dir, const std::string& live_d
             sub->name = name;
             n->dir = sub;
             dd->entries[name] = Entry{n->id, sub};
-            if (!load_dir(sub, from, to, seen)) return false;
+            if (!load_dir(sub, from, to, seen))
+                return false;
         } else {
             n->names.emplace(dd, name);
             dd->entries[name] = Entry{n->id, nullptr};
-            if (st.st_nlink > 1) seen.emplace(std::make_pair(st.st_dev, st.st_ino), to);
+            if (st.st_nlink > 1)
+                seen.emplace(std::make_pair(st.st_dev, st.st_ino), to);
         }
         apply_meta(to, st);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -662,14 +755,17 @@ bool load_dir(DurDir* dd, const std::string& disk_dir, const std::string& live_d
     return true;
 }
 
-bool load_disk() {
+bool load_disk()
+{
     struct stat st;
-    if (lstat(g.disk.c_str(), &st) != 0) return false;
+    if (lstat(g.disk.c_str(), &st) != 0)
+        return false;
     apply_meta(g.live, st);
-    if (lstat(g.live.c_str(), &st) != 0) return false;
+    if (lstat(g.live.c_str(), &st) != 0)
+        return false;
     auto root = node_for(st);
     root->fd = open(g.live.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    root->nlookup = 1;  // the kernel never forgets the root
+    root->nlookup = 1; // the kernel never forgets the root
     g.root_node = root.get();
     g.root = new_durdir(root->id);
     g.root->is_root = true;
@@ -688,39 +784,51 @@ fuse_ino_t ino_of(const Node* n) { return n == g.root_node ? FUSE_ROOT_ID : rein
 std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // Opens readable even when asked for write only: syncing reads the file through the handle.
-int open_readable(int dir, const char* path, int flags, mode_t mode) {
+int open_readable(int dir, const char* path, int flags, mode_t mode)
+{
     int fd = -1;
-    if ((flags & O_ACCMODE) == O_WRONLY) fd = openat(dir, path, (flags & ~O_ACCMODE) | O_RDWR, mode);
+    if ((flags & O_ACCMODE) == O_WRONLY)
+        fd = openat(dir, path, (flags & ~O_ACCMODE) | O_RDWR, mode);
     return fd >= 0 ? fd : openat(dir, path, flags, mode);
 }
 
 // The kernel gives the offset of every write, O_APPEND ones included; O_DIRECT would only
 // burden the scratch file system; the rest concerns names, which are resolved already.
-int scratch_flags(int flags) {
+int scratch_flags(int flags)
+{
     return (flags & ~(O_DIRECT | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY)) | O_CLOEXEC;
 }
 
-void own_by_caller(fuse_req_t req, int dir, const char* name) {
-    if (geteuid() != 0) return;
+void own_by_caller(fuse_req_t req, int dir, const char* name)
+{
+    if (geteuid() != 0)
+        return;
     const fuse_ctx* ctx = fuse_req_ctx(req);
-    if (fchownat(dir, name, ctx->uid, ctx->gid, AT_SYMLINK_NOFOLLOW) != 0) warn_errno("cannot chown", name);
+    if (fchownat(dir, name, ctx->uid, ctx->gid, AT_SYMLINK_NOFOLLOW) != 0)
+        warn_errno("cannot chown", name);
 }
 
-void mark(Node* n, off_t begin, off_t end) {
-    if (!n) return;
+void mark(Node* n, off_t begin, off_t end)
+{
+    if (!n)
+        return;
     std::lock_guard<std::mutex> dl(n->dirty_mu);
     n->dirty.add(begin, end);
 }
 
 // A name of the inode st went away, leaving `left` names.
-void name_removed(const struct stat& st, nlink_t left) {
+void name_removed(const struct stat& st, nlink_t left)
+{
     auto it = g.by_ino.find(st.st_ino);
-    if (it != g.by_ino.end()) release_if_unreachable(g.nodes.at(it->second), left);
+    if (it != g.by_ino.end())
+        release_if_unreachable(g.nodes.at(it->second), left);
 }
 
-int lookup_locked(Node* parent, const char* name, fuse_entry_param* e) {
+int lookup_locked(Node* parent, const char* name, fuse_entry_param* e)
+{
     const int fd = openat(parent->fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0)
+        return errno;
     struct stat st;
     if (fstat(fd, &st) != 0) {
         const int err = errno;
@@ -728,8 +836,10 @@ int lookup_locked(Node* parent, const char* name, fuse_entry_param* e) {
         return err;
     }
     auto n = node_for(st);
-    if (n->fd < 0) n->fd = fd;
-    else close(fd);
+    if (n->fd < 0)
+        n->fd = fd;
+    else
+        close(fd);
     ++n->nlookup;
     *e = fuse_entry_param{};
     e->ino = ino_of(n.get());
@@ -740,39 +850,50 @@ int lookup_locked(Node* parent, const char* name, fuse_entry_param* e) {
     return 0;
 }
 
-void reply_lookup(fuse_req_t req, Node* parent, const char* name) {
+void reply_lookup(fuse_req_t req, Node* parent, const char* name)
+{
     fuse_entry_param e;
     int err;
     {
         std::lock_guard<std::mutex> lk(g.mu);
         err = lookup_locked(parent, name, &e);
     }
-    if (err) fuse_reply_err(req, err);
-    else fuse_reply_entry(req, &e);
+    if (err)
+        fuse_reply_err(req, err);
+    else
+        fuse_reply_entry(req, &e);
 }
 
 // After the cut every operation fails with EIO: the machine is off, and a program left
 // running by mistake fails loudly instead of writing into a void.
-bool powered_off(fuse_req_t req) {
-    if (!g.cut) return false;
+bool powered_off(fuse_req_t req)
+{
+    if (!g.cut)
+        return false;
     fuse_reply_err(req, EIO);
     return true;
 }
 
-void ll_init(void*, fuse_conn_info* conn) {
+void ll_init(void*, fuse_conn_info* conn)
+{
     // No page cache that holds writes back from us.
     conn->want &= ~FUSE_CAP_WRITEBACK_CACHE;
 }
 
-void ll_lookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
-    if (!powered_off(req)) reply_lookup(req, node_of(parent), name);
+void ll_lookup(fuse_req_t req, fuse_ino_t parent, const char* name)
+{
+    if (!powered_off(req))
+        reply_lookup(req, node_of(parent), name);
 }
 
-void forget_one(fuse_ino_t ino, uint64_t count) {
-    if (ino == FUSE_ROOT_ID) return;
+void forget_one(fuse_ino_t ino, uint64_t count)
+{
+    if (ino == FUSE_ROOT_ID)
+        return;
     Node* n = node_of(ino);
     n->nlookup -= count;
-    if (n->nlookup > 0) return;
+    if (n->nlookup > 0)
+        return;
     struct stat st;
     const nlink_t nlink = fstat(n->fd, &st) == 0 ? st.st_nlink : 0;
     close(n->fd);
@@ -780,7 +901,8 @@ void forget_one(fuse_ino_t ino, uint64_t count) {
     release_if_unreachable(n->shared_from_this(), nlink);
 }
 
-void ll_forget(fuse_req_t req, fuse_ino_t ino, uint64_t nlookup) {
+void ll_forget(fuse_req_t req, fuse_ino_t ino, uint64_t nlookup)
+{
     {
         std::lock_guard<std::mutex> lk(g.mu);
         forget_one(ino, nlookup);
@@ -788,59 +910,81 @@ void ll_forget(fuse_req_t req, fuse_ino_t ino, uint64_t nlookup) {
     fuse_reply_none(req);
 }
 
-void ll_forget_multi(fuse_req_t req, size_t count, fuse_forget_data* forgets) {
+void ll_forget_multi(fuse_req_t req, size_t count, fuse_forget_data* forgets)
+{
     {
         std::lock_guard<std::mutex> lk(g.mu);
-        for (size_t i = 0; i < count; ++i) forget_one(forgets[i].ino, forgets[i].nlookup);
+        for (size_t i = 0; i < count; ++i)
+            forget_one(forgets[i].ino, forgets[i].nlookup);
     }
     fuse_reply_none(req);
 }
 
-void reply_attr(fuse_req_t req, Node* n) {
+void reply_attr(fuse_req_t req, Node* n)
+{
     struct stat st;
-    if (fstatat(n->fd, "", &st, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) fuse_reply_err(req, errno);
-    else fuse_reply_attr(req, &st, 0);
+    if (fstatat(n->fd, "", &st, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0)
+        fuse_reply_err(req, errno);
+    else
+        fuse_reply_attr(req, &st, 0);
 }
 
-void ll_getattr(fuse_req_t req, fuse_ino_t ino, fuse_file_info*) {
-    if (!powered_off(req)) reply_attr(req, node_of(ino));
+void ll_getattr(fuse_req_t req, fuse_ino_t ino, fuse_file_info*)
+{
+    if (!powered_off(req))
+        reply_attr(req, node_of(ino));
 }
 
-int truncate_node(Node* n, Handle* h, off_t size) {
+int truncate_node(Node* n, Handle* h, off_t size)
+{
     struct stat st;
-    if (fstat(h ? h->fd : n->fd, &st) != 0) return -1;
-    if ((h ? ftruncate(h->fd, size) : truncate(proc_path(n->fd).c_str(), size)) != 0) return -1;
+    if (fstat(h ? h->fd : n->fd, &st) != 0)
+        return -1;
+    if ((h ? ftruncate(h->fd, size) : truncate(proc_path(n->fd).c_str(), size)) != 0)
+        return -1;
     mark(n, std::min(st.st_size, size), std::max(st.st_size, size));
     return 0;
 }
 
-void ll_setattr(fuse_req_t req, fuse_ino_t ino, struct stat* attr, int valid, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_setattr(fuse_req_t req, fuse_ino_t ino, struct stat* attr, int valid, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     Node* n = node_of(ino);
     Handle* h = fi ? handle(fi) : nullptr;
     const std::string proc = proc_path(n->fd);
     int r = 0;
-    if (valid & FUSE_SET_ATTR_MODE) r = h ? fchmod(h->fd, attr->st_mode) : chmod(proc.c_str(), attr->st_mode);
+    if (valid & FUSE_SET_ATTR_MODE)
+        r = h ? fchmod(h->fd, attr->st_mode) : chmod(proc.c_str(), attr->st_mode);
     if (r == 0 && (valid & (FUSE_SET_ATTR_UID | FUSE_SET_ATTR_GID))) {
         const uid_t uid = (valid & FUSE_SET_ATTR_UID) ? attr->st_uid : static_cast<uid_t>(-1);
         const gid_t gid = (valid & FUSE_SET_ATTR_GID) ? attr->st_gid : static_cast<gid_t>(-1);
         r = fchownat(n->fd, "", uid, gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
     }
-    if (r == 0 && (valid & FUSE_SET_ATTR_SIZE)) r = truncate_node(n, h, attr->st_size);
+    if (r == 0 && (valid & FUSE_SET_ATTR_SIZE))
+        r = truncate_node(n, h, attr->st_size);
     if (r == 0 && (valid & (FUSE_SET_ATTR_ATIME | FUSE_SET_ATTR_MTIME))) {
         struct timespec tv[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
-        if (valid & FUSE_SET_ATTR_ATIME_NOW) tv[0].tv_nsec = UTIME_NOW;
-        else if (valid & FUSE_SET_ATTR_ATIME) tv[0] = attr->st_atim;
-        if (valid & FUSE_SET_ATTR_MTIME_NOW) tv[1].tv_nsec = UTIME_NOW;
-        else if (valid & FUSE_SET_ATTR_MTIME) tv[1] = attr->st_mtim;
+        if (valid & FUSE_SET_ATTR_ATIME_NOW)
+            tv[0].tv_nsec = UTIME_NOW;
+        else if (valid & FUSE_SET_ATTR_ATIME)
+            tv[0] = attr->st_atim;
+        if (valid & FUSE_SET_ATTR_MTIME_NOW)
+            tv[1].tv_nsec = UTIME_NOW;
+        else if (valid & FUSE_SET_ATTR_MTIME)
+            tv[1] = attr->st_mtim;
         r = h ? futimens(h->fd, tv) : utimensat(AT_FDCWD, proc.c_str(), tv, 0);
     }
-    if (r != 0) fuse_reply_err(req, errno);
-    else reply_attr(req, n);
+    if (r != 0)
+        fuse_reply_err(req, errno);
+    else
+        reply_attr(req, n);
 }
 
-void ll_readlink(fuse_req_t req, fuse_ino_t ino) {
-    if (powered_off(req)) return;
+void ll_readlink(fuse_req_t req, fuse_ino_t ino)
+{
+    if (powered_off(req))
+        return;
     char buf[PATH_MAX + 1];
     const ssize_t n = readlinkat(node_of(ino)->fd, "", buf, sizeof buf - 1);
     if (n < 0) {
@@ -851,13 +995,18 @@ void ll_readlink(fuse_req_t req, fuse_ino_t ino) {
     fuse_reply_readlink(req, buf);
 }
 
-void make_entry(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode, dev_t rdev, const char* link) {
-    if (powered_off(req)) return;
+void make_entry(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode, dev_t rdev, const char* link)
+{
+    if (powered_off(req))
+        return;
     Node* p = node_of(parent);
     int r;
-    if (S_ISDIR(mode)) r = mkdirat(p->fd, name, mode & 07777);
-    else if (link) r = symlinkat(link, p->fd, name);
-    else r = mknodat(p->fd, name, mode, rdev);
+    if (S_ISDIR(mode))
+        r = mkdirat(p->fd, name, mode & 07777);
+    else if (link)
+        r = symlinkat(link, p->fd, name);
+    else
+        r = mknodat(p->fd, name, mode, rdev);
     if (r != 0) {
         fuse_reply_err(req, errno);
         return;
@@ -866,20 +1015,25 @@ void make_entry(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode
     reply_lookup(req, p, name);
 }
 
-void ll_mknod(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode, dev_t rdev) {
+void ll_mknod(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode, dev_t rdev)
+{
     make_entry(req, parent, name, mode, rdev, nullptr);
 }
 
-void ll_mkdir(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode) {
+void ll_mkdir(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode)
+{
     make_entry(req, parent, name, S_IFDIR | mode, 0, nullptr);
 }
 
-void ll_symlink(fuse_req_t req, const char* link, fuse_ino_t parent, const char* name) {
+void ll_symlink(fuse_req_t req, const char* link, fuse_ino_t parent, const char* name)
+{
     make_entry(req, parent, name, S_IFLNK, 0, link);
 }
 
-void ll_link(fuse_req_t req, fuse_ino_t ino, fuse_ino_t newparent, const char* newname) {
-    if (powered_off(req)) return;
+void ll_link(fuse_req_t req, fuse_ino_t ino, fuse_ino_t newparent, const char* newname)
+{
+    if (powered_off(req))
+        return;
     Node* n = node_of(ino);
     Node* p = node_of(newparent);
     fuse_entry_param e;
@@ -887,25 +1041,31 @@ void ll_link(fuse_req_t req, fuse_ino_t ino, fuse_ino_t newparent, const char* n
     {
         // Under the lock: unlink and rename read the link count to tell a last name.
         std::lock_guard<std::mutex> lk(g.mu);
-        if (linkat(n->fd, "", p->fd, newname, AT_EMPTY_PATH) != 0 &&
-            linkat(AT_FDCWD, proc_path(n->fd).c_str(), p->fd, newname, AT_SYMLINK_FOLLOW) != 0)
+        if (linkat(n->fd, "", p->fd, newname, AT_EMPTY_PATH) != 0
+            && linkat(AT_FDCWD, proc_path(n->fd).c_str(), p->fd, newname, AT_SYMLINK_FOLLOW) != 0)
             err = errno;
         else
             err = lookup_locked(p, newname, &e);
     }
-    if (err) fuse_reply_err(req, err);
-    else fuse_reply_entry(req, &e);
+    if (err)
+        fuse_reply_err(req, err);
+    else
+        fuse_reply_entry(req, &e);
 }
 
-void remove_name(fuse_req_t req, fuse_ino_t parent, const char* name, int flags) {
-    if (powered_off(req)) return;
+void remove_name(fuse_req_t req, fuse_ino_t parent, const char* name, int flags)
+{
+    if (powered_off(req))
+        return;
     Node* p = node_of(parent);
     int err = 0;
     {
         std::lock_guard<std::mutex> lk(g.mu);
         struct stat st;
-        if (fstatat(p->fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || unlinkat(p->fd, name, flags) != 0) err = errno;
-        else name_removed(st, S_ISDIR(st.st_mode) ? 0 : st.st_nlink - 1);
+        if (fstatat(p->fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || unlinkat(p->fd, name, flags) != 0)
+            err = errno;
+        else
+            name_removed(st, S_ISDIR(st.st_mode) ? 0 : st.st_nlink - 1);
     }
     fuse_reply_err(req, err);
 }
@@ -915,8 +1075,10 @@ void ll_unlink(fuse_req_t req, fuse_ino_t parent, const char* name) { remove_nam
 void ll_rmdir(fuse_req_t req, fuse_ino_t parent, const char* name) { remove_name(req, parent, name, AT_REMOVEDIR); }
 
 void ll_rename(fuse_req_t req, fuse_ino_t parent, const char* name, fuse_ino_t newparent, const char* newname,
-               unsigned int flags) {
-    if (powered_off(req)) return;
+               unsigned int flags)
+{
+    if (powered_off(req))
+        return;
     Node* from = node_of(parent);
     Node* to = node_of(newparent);
     int err = 0;
@@ -927,7 +1089,8 @@ void ll_rename(fuse_req_t req, fuse_ino_t parent, const char* name, fuse_ino_t n
             err = errno;
         } else {
             const bool replaced = fstatat(to->fd, newname, &tst, AT_SYMLINK_NOFOLLOW) == 0 && tst.st_ino != fst.st_ino;
-            if (renameat2(from->fd, name, to->fd, newname, flags) != 0) err = errno;
+            if (renameat2(from->fd, name, to->fd, newname, flags) != 0)
+                err = errno;
             else if (replaced && !(flags & RENAME_EXCHANGE))
                 name_removed(tst, S_ISDIR(tst.st_mode) ? 0 : tst.st_nlink - 1);
         }
@@ -935,8 +1098,10 @@ void ll_rename(fuse_req_t req, fuse_ino_t parent, const char* name, fuse_ino_t n
     fuse_reply_err(req, err);
 }
 
-void ll_open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     Node* n = node_of(ino);
     const int flags = scratch_flags(fi->flags);
     auto h = std::make_unique<Handle>();
@@ -948,11 +1113,13 @@ void ll_open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
     } else {
         std::lock_guard<std::mutex> lk(g.mu);
         struct stat before;
-        if (fstat(n->fd, &before) == 0) h->fd = open_readable(AT_FDCWD, proc.c_str(), flags, 0);
+        if (fstat(n->fd, &before) == 0)
+            h->fd = open_readable(AT_FDCWD, proc.c_str(), flags, 0);
         if (h->fd >= 0) {
             h->node = n->shared_from_this();
             ++n->open_count;
-            if (flags & O_TRUNC) mark(n, 0, before.st_size);
+            if (flags & O_TRUNC)
+                mark(n, 0, before.st_size);
         }
     }
     if (h->fd < 0) {
@@ -963,8 +1130,10 @@ void ll_open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
     fuse_reply_open(req, fi);
 }
 
-void ll_create(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_create(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     Node* p = node_of(parent);
     const int flags = scratch_flags(fi->flags) | O_CREAT | (fi->flags & O_EXCL);
     auto h = std::make_unique<Handle>();
@@ -979,18 +1148,21 @@ void ll_create(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
         if (h->fd < 0) {
             err = errno;
         } else {
-            if (!existed) own_by_caller(req, p->fd, name);
+            if (!existed)
+                own_by_caller(req, p->fd, name);
             err = lookup_locked(p, name, &e);
         }
         if (err == 0) {
             Node* n = node_of(e.ino);
             h->node = n->shared_from_this();
             ++n->open_count;
-            if (existed && (flags & O_TRUNC)) mark(n, 0, before.st_size);
+            if (existed && (flags & O_TRUNC))
+                mark(n, 0, before.st_size);
         }
     }
     if (err) {
-        if (h->fd >= 0) close(h->fd);
+        if (h->fd >= 0)
+            close(h->fd);
         fuse_reply_err(req, err);
         return;
     }
@@ -998,8 +1170,10 @@ void ll_create(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
     fuse_reply_create(req, &e, fi);
 }
 
-void ll_read(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_read(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     fuse_bufvec buf = FUSE_BUFVEC_INIT(size);
     buf.buf[0].flags = static_cast<fuse_buf_flags>(FUSE_BUF_IS_FD | FUSE_BUF_FD_SEEK);
     buf.buf[0].fd = handle(fi)->fd;
@@ -1007,8 +1181,10 @@ void ll_read(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_info*
     fuse_reply_data(req, &buf, FUSE_BUF_SPLICE_MOVE);
 }
 
-void ll_write_buf(fuse_req_t req, fuse_ino_t, fuse_bufvec* in, off_t off, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_write_buf(fuse_req_t req, fuse_ino_t, fuse_bufvec* in, off_t off, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     Handle* h = handle(fi);
     fuse_bufvec out = FUSE_BUFVEC_INIT(fuse_buf_size(in));
     out.buf[0].flags = static_cast<fuse_buf_flags>(FUSE_BUF_IS_FD | FUSE_BUF_FD_SEEK | FUSE_BUF_FD_RETRY);
@@ -1032,7 +1208,8 @@ void ll_write_buf(fuse_req_t req, fuse_ino_t, fuse_bufvec* in, off_t off, fuse_f
     fuse_reply_write(req, static_cast<size_t>(n));
 }
 
-void ll_release(fuse_req_t req, fuse_ino_t, fuse_file_info* fi) {
+void ll_release(fuse_req_t req, fuse_ino_t, fuse_file_info* fi)
+{
     std::unique_ptr<Handle> h(handle(fi));
     if (h->node) {
         std::lock_guard<std::mutex> lk(g.mu);
@@ -1045,8 +1222,10 @@ void ll_release(fuse_req_t req, fuse_ino_t, fuse_file_info* fi) {
     fuse_reply_err(req, 0);
 }
 
-void ll_fsync(fuse_req_t req, fuse_ino_t, int, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_fsync(fuse_req_t req, fuse_ino_t, int, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     Handle* h = handle(fi);
     int r = 0;
     if (h->node) {
@@ -1056,13 +1235,16 @@ void ll_fsync(fuse_req_t req, fuse_ino_t, int, fuse_file_info* fi) {
     fuse_reply_err(req, -r);
 }
 
-void ll_opendir(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_opendir(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     const int fd = openat(node_of(ino)->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* d = fd < 0 ? nullptr : fdopendir(fd);
     if (!d) {
         const int err = errno;
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         fuse_reply_err(req, err);
         return;
     }
@@ -1073,8 +1255,10 @@ void ll_opendir(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
     fuse_reply_open(req, fi);
 }
 
-void ll_readdir(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_readdir(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     Handle* h = handle(fi);
     if (off != h->dir_offset) {
         seekdir(h->dir, off);
@@ -1095,12 +1279,13 @@ void ll_readdir(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_in
                 break;
             }
         }
-        struct stat st{};
+        struct stat st {};
         st.st_ino = h->dir_entry->d_ino;
         st.st_mode = DTTOIF(h->dir_entry->d_type);
         const off_t next = h->dir_entry->d_off;
         const size_t n = fuse_add_direntry(req, buf.data() + used, size - used, h->dir_entry->d_name, &st, next);
-        if (n > size - used) break;  // the entry waits for the next call
+        if (n > size - used)
+            break; // the entry waits for the next call
         used += n;
         h->dir_entry = nullptr;
         h->dir_offset = next;
@@ -1108,35 +1293,46 @@ void ll_readdir(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_in
     fuse_reply_buf(req, buf.data(), used);
 }
 
-void ll_releasedir(fuse_req_t req, fuse_ino_t, fuse_file_info* fi) {
+void ll_releasedir(fuse_req_t req, fuse_ino_t, fuse_file_info* fi)
+{
     std::unique_ptr<Handle> h(handle(fi));
     closedir(h->dir);
     fuse_reply_err(req, 0);
 }
 
-void ll_fsyncdir(fuse_req_t req, fuse_ino_t ino, int, fuse_file_info*) {
-    if (powered_off(req)) return;
+void ll_fsyncdir(fuse_req_t req, fuse_ino_t ino, int, fuse_file_info*)
+{
+    if (powered_off(req))
+        return;
     Node* n = node_of(ino);
     int r = 0;
     {
         std::lock_guard<std::mutex> lk(g.mu);
         struct stat st;
-        if (fstat(n->fd, &st) != 0) r = -errno;
+        if (fstat(n->fd, &st) != 0)
+            r = -errno;
         // A removed directory has no entries left to make durable.
-        else if (st.st_nlink > 0) r = sync_dir(*n, n->fd);
+        else if (st.st_nlink > 0)
+            r = sync_dir(*n, n->fd);
     }
     fuse_reply_err(req, -r);
 }
 
-void ll_statfs(fuse_req_t req, fuse_ino_t) {
-    if (powered_off(req)) return;
+void ll_statfs(fuse_req_t req, fuse_ino_t)
+{
+    if (powered_off(req))
+        return;
     struct statvfs st;
-    if (statvfs(g.live.c_str(), &st) != 0) fuse_reply_err(req, errno);
-    else fuse_reply_statfs(req, &st);
+    if (statvfs(g.live.c_str(), &st) != 0)
+        fuse_reply_err(req, errno);
+    else
+        fuse_reply_statfs(req, &st);
 }
 
-void ll_fallocate(fuse_req_t req, fuse_ino_t, int mode, off_t off, off_t len, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_fallocate(fuse_req_t req, fuse_ino_t, int mode, off_t off, off_t len, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     Handle* h = handle(fi);
     if (fallocate(h->fd, mode, off, len) != 0) {
         fuse_reply_err(req, errno);
@@ -1148,14 +1344,19 @@ void ll_fallocate(fuse_req_t req, fuse_ino_t, int mode, off_t off, off_t len, fu
     fuse_reply_err(req, 0);
 }
 
-void ll_lseek(fuse_req_t req, fuse_ino_t, off_t off, int whence, fuse_file_info* fi) {
-    if (powered_off(req)) return;
+void ll_lseek(fuse_req_t req, fuse_ino_t, off_t off, int whence, fuse_file_info* fi)
+{
+    if (powered_off(req))
+        return;
     const off_t r = lseek(handle(fi)->fd, off, whence);
-    if (r < 0) fuse_reply_err(req, errno);
-    else fuse_reply_lseek(req, r);
+    if (r < 0)
+        fuse_reply_err(req, errno);
+    else
+        fuse_reply_lseek(req, r);
 }
 
-fuse_lowlevel_ops make_operations() {
+fuse_lowlevel_ops make_operations()
+{
     fuse_lowlevel_ops ops{};
     ops.init = ll_init;
     ops.lookup = ll_lookup;
@@ -1189,9 +1390,11 @@ fuse_lowlevel_ops make_operations() {
 
 // ---- the cut and the control socket -------------------------------------------------------
 
-void unmount_detached() {
+void unmount_detached()
+{
     if (geteuid() == 0) {
-        if (umount2(g.mountpoint.c_str(), MNT_DETACH) != 0) warn_errno("cannot unmount", g.mountpoint);
+        if (umount2(g.mountpoint.c_str(), MNT_DETACH) != 0)
+            warn_errno("cannot unmount", g.mountpoint);
         return;
     }
     const pid_t pid = fork();
@@ -1207,38 +1410,44 @@ void unmount_detached() {
 // Lets `let` through, freezes DISK, unmounts, and waits until the file system loop has ended
 // and SCRATCH is cleaned (or, if files stay open on the detached mount, no longer than it
 // takes to find out: DISK is final anyway).
-void cut_power(const std::vector<std::string>& let, std::vector<std::string>& warnings) {
+void cut_power(const std::vector<std::string>& let, std::vector<std::string>& warnings)
+{
     struct stat mst;
     const bool have_dev = stat(g.mountpoint.c_str(), &mst) == 0;
     {
         std::lock_guard<std::mutex> lk(g.mu);
-        for (const auto& rel : let) let_through(rel, warnings);
+        for (const auto& rel : let)
+            let_through(rel, warnings);
         g.cut = true;
     }
     unmount_detached();
     std::unique_lock<std::mutex> lk(g.mu);
-    if (g.finished_cv.wait_for(lk, std::chrono::seconds(5), [] { return g.finished; })) return;
+    if (g.finished_cv.wait_for(lk, std::chrono::seconds(5), [] { return g.finished; }))
+        return;
     // A process still holds a file open on the detached mount: abort the connection if the
     // fuse control file system is there to do it, else the loop ends when the file is closed.
     warnings.push_back("files still open on the detached mount after the cut");
     if (have_dev) {
-        const std::string abort = "/sys/fs/fuse/connections/" +
-                                  std::to_string((major(mst.st_dev) << 20) | minor(mst.st_dev)) + "/abort";
+        const std::string abort =
+            "/sys/fs/fuse/connections/" + std::to_string((major(mst.st_dev) << 20) | minor(mst.st_dev)) + "/abort";
         const int fd = open(abort.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd >= 0) {
-            if (write(fd, "1", 1) != 1) warn_errno("cannot write", abort);
+            if (write(fd, "1", 1) != 1)
+                warn_errno("cannot write", abort);
             close(fd);
         }
     }
     g.finished_cv.wait_for(lk, std::chrono::seconds(2), [] { return g.finished; });
 }
 
-bool send_all(int fd, const std::string& s) {
+bool send_all(int fd, const std::string& s)
+{
     size_t done = 0;
     while (done < s.size()) {
         const ssize_t n = send(fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         done += static_cast<size_t>(n);
@@ -1247,57 +1456,74 @@ bool send_all(int fd, const std::string& s) {
 }
 
 // A request is lines up to end of stream: "status", or "cut" then "let-through <path>" lines.
-bool read_request(int fd, std::vector<std::string>& lines) {
+bool read_request(int fd, std::vector<std::string>& lines)
+{
     std::string data;
     char buf[4096];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) return false;
+        if (poll(&p, 1, 5000) <= 0)
+            return false;
         const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
         data.append(buf, static_cast<size_t>(n));
     }
     size_t start = 0;
     while (start < data.size()) {
         size_t end = data.find('\n', start);
-        if (end == std::string::npos) end = data.size();
-        if (end > start) lines.push_back(data.substr(start, end - start));
+        if (end == std::string::npos)
+            end = data.size();
+        if (end > start)
+            lines.push_back(data.substr(start, end - start));
         start = end + 1;
     }
     return !lines.empty();
 }
 
 // A path relative to the mount root in canonical form ("" for the root); ".." is refused.
-bool clean_relative(const std::string& path, std::string& out) {
+bool clean_relative(const std::string& path, std::string& out)
+{
     out.clear();
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
+        if (end == std::string::npos)
+            end = path.size();
         const std::string step = path.substr(start, end - start);
-        if (step == "..") return false;
-        if (!step.empty() && step != ".") out += (out.empty() ? "" : "/") + step;
+        if (step == "..")
+            return false;
+        if (!step.empty() && step != ".")
+            out += (out.empty() ? "" : "/") + step;
         start = end + 1;
     }
     return true;
 }
 
-void control_main() {
+void control_main()
+{
     for (;;) {
         pollfd fds[3] = {{g.listen_fd, POLLIN, 0}, {g.signal_pipe[0], POLLIN, 0}, {g.stop_pipe[0], POLLIN, 0}};
-        if (poll(fds, 3, -1) < 0) continue;
-        if (fds[2].revents) return;  // unmounted from outside
+        if (poll(fds, 3, -1) < 0)
+            continue;
+        if (fds[2].revents)
+            return; // unmounted from outside
         if (fds[1].revents) {
             std::vector<std::string> warnings;
             cut_power({}, warnings);
-            for (const auto& w : warnings) warn(w);
+            for (const auto& w : warnings)
+                warn(w);
             return;
         }
-        if (!fds[0].revents) continue;
+        if (!fds[0].revents)
+            continue;
         const int client = accept4(g.listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
+        if (client < 0)
+            continue;
         std::vector<std::string> lines;
         if (!read_request(client, lines)) {
             send_all(client, "error unreadable request\n");
@@ -1315,7 +1541,8 @@ void control_main() {
             }
             cut_power(let, warnings);
             std::string reply;
-            for (const auto& w : warnings) reply += "warning " + w + "\n";
+            for (const auto& w : warnings)
+                reply += "warning " + w + "\n";
             send_all(client, reply + "ok\n");
             close(client);
             return;
@@ -1326,12 +1553,14 @@ void control_main() {
     }
 }
 
-void on_signal(int) {
+void on_signal(int)
+{
     const char c = 's';
     [[maybe_unused]] const ssize_t n = write(g.signal_pipe[1], &c, 1);
 }
 
-int open_control_socket(const std::string& path) {
+int open_control_socket(const std::string& path)
+{
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path) {
@@ -1350,7 +1579,8 @@ int open_control_socket(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
         warn_errno("cannot listen on", path);
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         return -1;
     }
     return fd;
@@ -1368,19 +1598,23 @@ const char* const kUsage =
     "through, drops everything else that is not durable, unmounts and returns; SIGTERM, SIGINT\n"
     "and an unmount from outside are cuts that let nothing through.\n";
 
-std::string real(const std::string& path) {
+std::string real(const std::string& path)
+{
     char* r = realpath(path.c_str(), nullptr);
-    if (!r) return "";
+    if (!r)
+        return "";
     std::string s = r;
     free(r);
     return s;
 }
 
-bool nested(const std::string& a, const std::string& b) {
+bool nested(const std::string& a, const std::string& b)
+{
     return a == b || a.rfind(b + "/", 0) == 0 || b.rfind(a + "/", 0) == 0;
 }
 
-int client_main(const std::string& command, const std::string& control, const std::vector<std::string>& let) {
+int client_main(const std::string& command, const std::string& control, const std::vector<std::string>& let)
+{
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (control.empty() || control.size() >= sizeof addr.sun_path) {
@@ -1394,14 +1628,18 @@ int client_main(const std::string& command, const std::string& control, const st
         return 1;
     }
     std::string request = command + "\n";
-    for (const auto& p : let) request += "let-through " + p + "\n";
-    if (!send_all(fd, request)) return 1;
+    for (const auto& p : let)
+        request += "let-through " + p + "\n";
+    if (!send_all(fd, request))
+        return 1;
     shutdown(fd, SHUT_WR);
     std::string reply;
     char buf[4096];
     for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
         reply.append(buf, static_cast<size_t>(n));
     }
     close(fd);
@@ -1409,7 +1647,8 @@ int client_main(const std::string& command, const std::string& control, const st
     size_t start = 0;
     while (start < reply.size()) {
         size_t end = reply.find('\n', start);
-        if (end == std::string::npos) end = reply.size();
+        if (end == std::string::npos)
+            end = reply.size();
         const std::string line = reply.substr(start, end - start);
         start = end + 1;
         if (line == "running") {
@@ -1429,7 +1668,8 @@ struct ServerArgs {
     bool debug = false;
 };
 
-bool prepare(const ServerArgs& a) {
+bool prepare(const ServerArgs& a)
+{
     g.disk = real(a.disk);
     struct stat st;
     if (g.disk.empty() || stat(g.disk.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -1451,9 +1691,11 @@ bool prepare(const ServerArgs& a) {
         return false;
     }
     DIR* d = opendir(g.scratch.c_str());
-    if (!d) return false;
+    if (!d)
+        return false;
     int count = 0;
-    while (dirent* e = readdir(d)) count += std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..");
+    while (dirent* e = readdir(d))
+        count += std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..");
     closedir(d);
     if (count) {
         warn("SCRATCH must be empty: " + g.scratch);
@@ -1468,12 +1710,14 @@ bool prepare(const ServerArgs& a) {
             return false;
         }
     }
-    if (!load_disk()) return false;
+    if (!load_disk())
+        return false;
     g.control = a.control;
     return true;
 }
 
-int server_main(const ServerArgs& a) {
+int server_main(const ServerArgs& a)
+{
     // Modes arrive from the kernel with the caller's umask applied already.
     umask(0);
     // One descriptor per inode the kernel holds: a data folder can have thousands.
@@ -1482,19 +1726,25 @@ int server_main(const ServerArgs& a) {
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
-    if (!prepare(a)) return 1;
+    if (!prepare(a))
+        return 1;
     std::string options = "fsname=powercut_fs,subtype=powercut_fs,default_permissions";
-    if (geteuid() == 0) options += ",allow_other";
-    if (!a.options.empty()) options += "," + a.options;
+    if (geteuid() == 0)
+        options += ",allow_other";
+    if (!a.options.empty())
+        options += "," + a.options;
     std::vector<std::string> argv_s = {"powercut_fs", "-o", options};
-    if (a.debug) argv_s.push_back("-d");
+    if (a.debug)
+        argv_s.push_back("-d");
     std::vector<char*> argv;
-    for (auto& s : argv_s) argv.push_back(s.data());
+    for (auto& s : argv_s)
+        argv.push_back(s.data());
     fuse_args args = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
     const fuse_lowlevel_ops ops = make_operations();
     fuse_session* se = fuse_session_new(&args, &ops, sizeof ops, nullptr);
     fuse_opt_free_args(&args);
-    if (!se) return 1;
+    if (!se)
+        return 1;
     if (fuse_session_mount(se, g.mountpoint.c_str()) != 0) {
         fuse_session_destroy(se);
         return 1;
@@ -1505,11 +1755,12 @@ int server_main(const ServerArgs& a) {
         fuse_session_destroy(se);
         return 1;
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = on_signal;
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
     std::thread control(control_main);
     std::printf("ready\n");
@@ -1521,7 +1772,8 @@ int server_main(const ServerArgs& a) {
     g.cut = true;
     fuse_session_unmount(se);
     fuse_session_destroy(se);
-    for (const auto& dir : {g.live, g.blobs, g.detached}) remove_tree(dir);
+    for (const auto& dir : {g.live, g.blobs, g.detached})
+        remove_tree(dir);
     close(g.listen_fd);
     unlink(g.control.c_str());
     {
@@ -1535,9 +1787,10 @@ int server_main(const ServerArgs& a) {
     return loop_result == 0 ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string command;
     if (!args.empty() && (args[0] == "cut" || args[0] == "status")) {
@@ -1571,7 +1824,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!command.empty()) return client_main(command, s.control, let);
+    if (!command.empty())
+        return client_main(command, s.control, let);
     if (s.disk.empty() || s.scratch.empty() || s.control.empty() || s.mountpoint.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
