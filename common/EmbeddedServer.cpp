@@ -109,6 +109,12 @@ void EmbeddedServer::start(const QString& programFolder)
         throw Error(QStringLiteral("The local database folder %1 is missing")
                         .arg(QDir(folder).filePath(QStringLiteral("data"))));
     takeLock(folder);
+    g_lastRunClosed = lockSaysClosed();
+    if (!markLock(kOpen)) {
+        ::close(g_lockFd);
+        g_lockFd = -1;
+        throw Error(QStringLiteral("Cannot write the database lock in %1").arg(folder));
+    }
 
     const QList<QByteArray> args = {
         "zentor",
@@ -145,19 +151,15 @@ void EmbeddedServer::start(const QString& programFolder)
         throw Error(QStringLiteral("The embedded database server could not start in %1").arg(folder));
     }
     g_folder = folder;
-    // A normal exit closes the tables cleanly and says so in the lock file; after a crash the
-    // next start checks the tables before anything writes.
-    // MyISAM and the scratch tables never sync on their own: their files go to the disk before
-    // the lock file may say so.
+    // A normal exit closes the tables and says so in the lock file; after a crash the next start
+    // checks them before anything writes. MyISAM and the scratch tables never sync on their own:
+    // their files go to the disk before the lock file may say so.
     std::atexit([] {
         mysql_library_end();
         if (g_refusal.isEmpty() && fileops::syncTree(QDir(g_folder).filePath(QStringLiteral("data"))))
             markLock(kClosed);
     });
-    g_lastRunClosed = lockSaysClosed();
     try {
-        if (!markLock(kOpen))
-            throw Error(QStringLiteral("Cannot write the database lock in %1").arg(folder));
         prepareTables(folder, g_lastRunClosed);
     } catch (const Error& e) {
         g_refusal = e.message();

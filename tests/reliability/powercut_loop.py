@@ -250,6 +250,13 @@ class PowerCutLoop:
         self.finish(self.cli("servers", "list"))
         self.convert_time = max(0.05, 1.2 * (time.monotonic() - started))
 
+    def drop_kept_folders(self):
+        """The folders restores kept beside the station are the operator's to remove; on the disk
+        between two cuts, so that every mount need not copy them again."""
+        for name in os.listdir(self.disk.disk):
+            if name.startswith("station.before-restore-"):
+                shutil.rmtree(os.path.join(self.disk.disk, name))
+
     def make_older(self):
         """The station's tables as a release before the crash-safe engine had them, with rows."""
         code, _, err = self.station.run([self.station.tool, "downgrade", self.folder])
@@ -272,6 +279,7 @@ class PowerCutLoop:
                         ["dan.MAD", "dan.MAI", "pacient.MAD", "temp_d.MAD", "s_fs.MYD", "aria_log_control"]))]
                 self.disk.cut(let_through)
                 self.figures.cuts[moment] += 1
+                self.drop_kept_folders()
                 self.disk.start()
                 self.verify()
                 print(f"cut {n + 1}: {moment}{' with ' + let_through[0] if let_through else ''}: ok", flush=True)
