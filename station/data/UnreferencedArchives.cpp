@@ -22,19 +22,17 @@ QStringList list(DataModule& data)
     return found;
 }
 
-QString notice(const QStringList& archives)
+QString notice(const QString& text, const QStringList& archives)
 {
     if (archives.isEmpty())
         return QString();
     const int shown = 5;
-    QString text = QStringLiteral("The station stopped without closing. %1 test archive(s) in arh/ belong to no test "
-                                  "of the history (a test cut off before it was stored):")
-                       .arg(archives.size());
+    QString notice = text.arg(archives.size());
     for (const QString& file : archives.mid(0, shown))
-        text += QStringLiteral("\n  ") + file;
+        notice += QStringLiteral("\n  ") + file;
     if (archives.size() > shown)
-        text += QStringLiteral("\n  ...");
-    return text + QStringLiteral("\nThey are kept. List them with: zentor-cli archives unreferenced");
+        notice += QStringLiteral("\n  ...");
+    return notice;
 }
 
 } // namespace unreferenced_archives

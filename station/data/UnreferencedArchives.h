@@ -12,7 +12,8 @@ namespace unreferenced_archives {
 // File names in arh/, sorted.
 QStringList list(DataModule& data);
 
-// The operator's text about them; empty when there are none.
-QString notice(const QStringList& archives);
+// The operator's text about them from the interface text whose %1 takes their count: the text,
+// then the first few names; empty when there are none.
+QString notice(const QString& text, const QStringList& archives);
 
 } // namespace unreferenced_archives

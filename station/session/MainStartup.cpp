@@ -84,7 +84,9 @@ void MainStartup::reportUnreferencedArchives()
 {
     if (db::EmbeddedServer::lastRunClosed())
         return;
-    const QString notice = unreferenced_archives::notice(unreferenced_archives::list(m_data));
+    const QString text = LanguageTexts::load(m_data.session().folder(), m_data.lang)
+                             .text(QStringLiteral("arh1"), QStringLiteral("Unreferenced test archives: %1."));
+    const QString notice = unreferenced_archives::notice(text, unreferenced_archives::list(m_data));
     if (!notice.isEmpty())
         m_data.dialogs().warning(notice);
 }
