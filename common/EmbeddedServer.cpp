@@ -110,6 +110,13 @@ void EmbeddedServer::start(const QString& programFolder)
                         .arg(QDir(folder).filePath(QStringLiteral("data"))));
     takeLock(folder);
     g_lastRunClosed = lockSaysClosed();
+    try {
+        local_tables::returnToRestorePoint(QDir(folder).filePath(QStringLiteral("data")));
+    } catch (const Error&) {
+        ::close(g_lockFd);
+        g_lockFd = -1;
+        throw;
+    }
     if (!markLock(kOpen)) {
         ::close(g_lockFd);
         g_lockFd = -1;

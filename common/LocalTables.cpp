@@ -5,15 +5,13 @@
 #include "common/SqlText.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 namespace local_tables {
 
 namespace {
-
-// Names of a conversion's two sides while it is under way.
-QString newSide(const QString& table) { return table + QStringLiteral("__new"); }
-QString oldSide(const QString& table) { return table + QStringLiteral("__old"); }
 
 QStringList tableNames(db::Connection& local)
 {
@@ -33,66 +31,62 @@ bool isCrashSafe(db::Connection& local, const QString& table)
         && r.text(QStringLiteral("create_options")).contains(QLatin1String("transactional=1"), Qt::CaseInsensitive);
 }
 
+db::Error diskError(const QString& path)
+{
+    return db::Error(QStringLiteral("The local database could not be written to the disk at %1 (is it full?)")
+                         .arg(QDir::toNativeSeparators(path)));
+}
+
 // Forces every file of data/ and the folder itself to the disk: written pages of closed tables,
-// new table files and the names a rename gave them.
+// new table files and the names a statement gave them.
 void syncDataFolder(db::Connection& local, const QString& dataFolder)
 {
     local.execute(QStringLiteral("flush tables"));
     if (!fileops::syncTree(dataFolder))
-        throw db::Error(QStringLiteral("The local database in %1 could not be written to the disk")
-                            .arg(QDir::toNativeSeparators(dataFolder)));
+        throw diskError(dataFolder);
 }
 
-// A conversion cut short: after the rename only the old side is left to drop; before it the
-// new side is incomplete and the old table still whole.
-void settleInterrupted(db::Connection& local, QSet<QString>& names, const QString& table)
+// Copies the files of one folder into another, creating it.
+bool copyFiles(const QString& from, const QString& to)
 {
-    if (names.contains(oldSide(table)) && names.contains(table)) {
-        local.execute(QStringLiteral("drop table ") + oldSide(table));
-        names.remove(oldSide(table));
-    }
-    if (names.contains(newSide(table))) {
-        local.execute(QStringLiteral("drop table ") + newSide(table));
-        names.remove(newSide(table));
-    }
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& file : QDir(from).entryInfoList(QDir::Files | QDir::Hidden))
+        if (file.fileName() != QLatin1String(".lock")
+            && !QFile::copy(file.filePath(), QDir(to).filePath(file.fileName())))
+            return false;
+    return true;
 }
 
-qint64 nextAutoIncrement(db::Connection& local, const QString& table)
+// The whole data/ as it was before a conversion, kept beside it until the conversion is on the
+// disk. It takes its name only once it is whole and synced.
+void keepRestorePoint(db::Connection& local, const QString& dataFolder)
 {
-    db::Result r = local.query(QStringLiteral("select auto_increment as n from information_schema.tables "
-                                              "where table_schema=database() and table_name=")
-                               + sql::text(table));
-    return r.next() ? r.toInt64(QStringLiteral("n")) : 0;
+    syncDataFolder(local, dataFolder);
+    const QString point = restorePoint(dataFolder);
+    const QString building = point + QStringLiteral(".part");
+    fileops::removeTree(building);
+    if (!copyFiles(dataFolder, building) || !fileops::syncTree(building) || !fileops::renameDurably(building, point))
+        throw diskError(point);
 }
 
-// The new side: same columns and keys, the crash-safe engine, every row, and the next id the old
-// table would have given, so that no id of a deleted test is given again.
-void buildNewSide(db::Connection& local, const QString& table)
+void dropRestorePoint(const QString& dataFolder)
 {
-    const QString target = newSide(table);
-    local.execute(QStringLiteral("create table %1 like %2").arg(target, table));
-    local.execute(QStringLiteral("alter table %1 engine=Aria transactional=1 row_format=page").arg(target));
-    local.execute(QStringLiteral("insert into %1 select * from %2").arg(target, table));
-    const qint64 next = nextAutoIncrement(local, table);
-    if (next > 0)
-        local.execute(QStringLiteral("alter table %1 auto_increment=%2").arg(target).arg(next));
+    const QString point = restorePoint(dataFolder);
+    if (!fileops::removeTree(point) || !fileops::syncFolder(QFileInfo(point).path()))
+        throw diskError(point);
 }
 
 QStringList convert(db::Connection& local, const QString& dataFolder, const QStringList& tables)
 {
     if (tables.isEmpty())
         return {};
+    keepRestorePoint(local, dataFolder);
+    // ALTER keeps the next id of each table, so the id of a deleted test is not given again.
     for (const QString& table : tables)
-        buildNewSide(local, table);
+        local.execute(QStringLiteral("alter table %1 engine=Aria transactional=1 row_format=page").arg(table));
     syncDataFolder(local, dataFolder);
-    QStringList renames;
-    for (const QString& table : tables)
-        renames << QStringLiteral("%1 to %2, %3 to %1").arg(table, oldSide(table), newSide(table));
-    // One statement: the server's DDL log makes it all or nothing.
-    local.execute(QStringLiteral("rename table ") + renames.join(QStringLiteral(", ")));
-    syncDataFolder(local, dataFolder);
-    for (const QString& table : tables)
-        local.execute(QStringLiteral("drop table ") + oldSide(table));
+    dropRestorePoint(dataFolder);
     return tables;
 }
 
@@ -130,6 +124,27 @@ const QStringList& scratch()
     return tables;
 }
 
+QString restorePoint(const QString& dataFolder)
+{
+    return QDir::cleanPath(dataFolder) + QStringLiteral("-before-conversion");
+}
+
+bool returnToRestorePoint(const QString& dataFolder)
+{
+    const QString point = restorePoint(dataFolder);
+    fileops::removeTree(point + QStringLiteral(".part"));
+    if (!QFileInfo(point).isDir())
+        return false;
+    const QDir data(dataFolder);
+    for (const QFileInfo& file : data.entryInfoList(QDir::Files | QDir::Hidden))
+        if (file.fileName() != QLatin1String(".lock") && !QFile::remove(file.filePath()))
+            throw diskError(dataFolder);
+    if (!copyFiles(point, dataFolder) || !fileops::syncTree(dataFolder))
+        throw diskError(dataFolder);
+    dropRestorePoint(dataFolder);
+    return true;
+}
+
 bool exists(db::Connection& local, const QString& table)
 {
     db::Result r = local.query(QStringLiteral("select 1 from information_schema.tables "
@@ -144,11 +159,9 @@ Preparation prepare(db::Connection& local, const QString& dataFolder, bool lastR
     const QStringList all = tableNames(local);
     QSet<QString> names(all.cbegin(), all.cend());
     QStringList present;
-    for (const QString& table : durable()) {
-        settleInterrupted(local, names, table);
+    for (const QString& table : durable())
         if (names.contains(table))
             present << table;
-    }
     if (!lastRunClosed)
         checkDurable(local, present);
     QStringList toConvert;

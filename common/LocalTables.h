@@ -23,16 +23,23 @@ const QStringList& scratch();
 // True when the local database has this table (its files are the engine's business).
 bool exists(db::Connection& local, const QString& table);
 
+// Before a conversion the whole of data/ is copied to "<data>-before-conversion", synced, and
+// removed once the converted tables are on the disk; its path.
+QString restorePoint(const QString& dataFolder);
+// Called before the embedded server starts: when a conversion was cut off, data/ is put back as
+// it was before it (the conversion then runs again). True when it was; throws db::Error when
+// the disk refuses.
+bool returnToRestorePoint(const QString& dataFolder);
+
 // What preparing the tables found and did.
 struct Preparation {
     QStringList converted; // durable tables moved from an older release's engine
     QStringList cleared;   // scratch tables emptied after a run that did not close the database
 };
 
-// Brings the tables into shape before anything else writes: finishes or redoes an interrupted
-// conversion, converts durable tables still on an older engine (each new table written and
-// synced before the old one goes, so a kill or a power cut at any moment leaves one whole copy),
-// and, when the last process did not close the database (lastRunClosed false), checks every
+// Brings the tables into shape before anything else writes: converts durable tables still on an
+// older engine (behind a restore point, so a kill or a power cut at any moment leaves the old
+// tables or the new ones, whole), and, when the last process did not close the database (lastRunClosed false), checks every
 // durable table and empties the scratch tables, whose half-written files are of no use.
 // Throws db::Error, before anything is written, when a durable table is damaged.
 Preparation prepare(db::Connection& local, const QString& dataFolder, bool lastRunClosed);

@@ -97,39 +97,36 @@ TEST(LocalStorage, RowsThatOutliveARunAreOnTheCrashSafeEngine)
 }
 
 // The folder of an older release, and the same folder as a conversion cut off by a kill or a
-// power cut left it: before the rename (an incomplete new copy) or after it (the old copy left).
-TEST(LocalStorage, AnOlderFolderIsConvertedOnceKeepingRowsAndIds)
+// power cut left it: some tables converted, rows gone, and the restore point made before it.
+TEST(LocalStorage, AnOlderFolderIsConvertedOnceEvenAfterAConversionWasCutOff)
 {
-    struct Case {
-        const char* name;
-        QString leftover;
-    };
-    const Case cases[] = {
-        {"older release", ""},
-        {"cut before the rename",
-         "create table dan__new like dan;\n"
-         "insert into dan__new select * from dan limit 1;\n"},
-        {"cut after the rename",
-         "create table pacient__old like pacient;\n"
-         "insert into pacient__old select * from pacient;\n"
-         "alter table pacient engine=Aria transactional=1;\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Opened by the tool: the embedded server serves one folder per process.
-        QProcess child;
+    for (const bool cutOff : {false, true}) {
+        SCOPED_TRACE(cutOff ? "conversion cut off" : "older release");
         TestFolder folder;
-        makeOlderData(folder, kOlderRows + c.leftover);
+        makeOlderData(folder, kOlderRows);
         if (HasFatalFailure())
             return;
-        child.start(ZENTOR_BUILD_DIR "/station/zentor-cli", {"--folder", folder.path(), "servers", "list"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+        if (cutOff) {
+            QTemporaryDir before;
+            TestFolder::copyTree(folder.file("data"), before.filePath("data"));
+            runSql(folder.path(),
+                   "alter table pacient engine=Aria transactional=1;\n"
+                   "delete from dan;\n");
+            TestFolder::copyTree(before.filePath("data"), folder.file("data-before-conversion"));
+        }
+        // Opened by the tool: the embedded server serves one folder per process.
+        const ToolRun listed = tool(folder.path(), {"servers", "list"});
+        ASSERT_EQ(listed.exitCode, 0) << qPrintable(listed.err);
 
-        for (const char* file : {"data/dan.MYD", "data/pacient.MYI", "data/dan__new.frm", "data/pacient__old.frm"})
+        for (const char* file : {"data/dan.MYD", "data/pacient.MYI", "data/ccub.frm.part"})
             EXPECT_FALSE(QFile::exists(folder.file(file))) << file;
         EXPECT_TRUE(QFile::exists(folder.file("data/dan.MAD")));
+        EXPECT_FALSE(QFileInfo::exists(folder.file("data-before-conversion")));
         EXPECT_EQ(folder.read("data/.lock"), "closed\n");
+        // Tests a and b are in the history; c's row was deleted before the conversion.
+        for (const char* archive : {"arh/a.zip", "arh/b.zip", "arh/c.zip"})
+            folder.write(archive, "archive");
+        EXPECT_EQ(tool(folder.path(), {"archives", "unreferenced"}).out, "arh/c.zip\n");
     }
 }
 
