@@ -4,6 +4,7 @@
 #include "common/EmbeddedServer.h"
 #include "common/FileOps.h"
 #include "common/IniDocument.h"
+#include "common/LocalTables.h"
 #include "common/StationSettings.h"
 #include "common/ZipArchive.h"
 #include "station/data/DataModule.h"
@@ -112,8 +113,12 @@ qint64 releaseNumber(const QString& release) { return release.trimmed().toLongLo
 
 void copyProgramTree(const QString& from, const QString& to)
 {
-    static const QStringList kOwnData = {QStringLiteral("data"), QStringLiteral("arh"), QStringLiteral("TD"),
-                                         QStringLiteral("upd")};
+    // A conversion's restore point belongs to the old data: restored beside the backup's tables,
+    // it would put them back at the first start.
+    const QString restorePoint = local_tables::restorePoint(QStringLiteral("data"));
+    const QStringList kOwnData = {QStringLiteral("data"), QStringLiteral("arh"),
+                                  QStringLiteral("TD"),   QStringLiteral("upd"),
+                                  restorePoint,           restorePoint + QStringLiteral(".part")};
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
                     QDirIterator::Subdirectories);
     const QDir source(from);

@@ -229,9 +229,12 @@ TEST(LocalStorage, ABackupOfAnOlderReleaseRestoresAndIsConverted)
     ASSERT_TRUE(zip::createWithEntries(backup, entries, &error)) << qPrintable(error);
 
     TestFolder station;
+    // What a conversion cut off in the folder left stays with the old folder.
+    station.write("data-before-conversion/pacient.frm", "stale");
     const ToolRun restored = tool(station.path(), {"restore", "--from", backup});
     ASSERT_EQ(restored.exitCode, 0) << qPrintable(restored.err);
     QDir(restored.out.trimmed()).removeRecursively();
+    EXPECT_FALSE(QFileInfo::exists(station.file("data-before-conversion")));
     RecordingDialogs dialogs;
     DataModule data(station.path(), dialogs);
     data.openLocal();
