@@ -37,6 +37,12 @@ bool markLock(const QByteArray& state)
         && ::pwrite(g_lockFd, state.constData(), size_t(state.size()), 0) == state.size() && ::fsync(g_lockFd) == 0;
 }
 
+void releaseLock()
+{
+    ::close(g_lockFd);
+    g_lockFd = -1;
+}
+
 bool lockSaysClosed()
 {
     char buffer[16] = {};
@@ -112,15 +118,11 @@ void EmbeddedServer::start(const QString& programFolder)
     g_lastRunClosed = lockSaysClosed();
     try {
         local_tables::returnToRestorePoint(QDir(folder).filePath(QStringLiteral("data")));
+        if (!markLock(kOpen))
+            throw Error(QStringLiteral("Cannot write the database lock in %1").arg(folder));
     } catch (const Error&) {
-        ::close(g_lockFd);
-        g_lockFd = -1;
+        releaseLock();
         throw;
-    }
-    if (!markLock(kOpen)) {
-        ::close(g_lockFd);
-        g_lockFd = -1;
-        throw Error(QStringLiteral("Cannot write the database lock in %1").arg(folder));
     }
 
     const QList<QByteArray> args = {
@@ -153,8 +155,7 @@ void EmbeddedServer::start(const QString& programFolder)
     for (QByteArray& arg : kept)
         argv.push_back(arg.data());
     if (mysql_library_init(int(argv.size()), argv.data(), const_cast<char**>(groups)) != 0) {
-        ::close(g_lockFd);
-        g_lockFd = -1;
+        releaseLock();
         throw Error(QStringLiteral("The embedded database server could not start in %1").arg(folder));
     }
     g_folder = folder;

@@ -7,28 +7,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 namespace local_tables {
 
 namespace {
 
-QStringList tableNames(db::Connection& local)
+// Every table of the database, and whether it is crash-safe (Aria with TRANSACTIONAL=1), in one
+// statement: this runs at every start.
+QHash<QString, bool> tablesAndSafety(db::Connection& local)
 {
-    QStringList names;
-    db::Result r = local.query(QStringLiteral("show tables"));
+    QHash<QString, bool> tables;
+    db::Result r =
+        local.query(QStringLiteral("select table_name, engine, create_options from information_schema.tables "
+                                   "where table_schema=database()"));
     while (r.next())
-        names << r.text(r.position(), 0);
-    return names;
-}
-
-bool isCrashSafe(db::Connection& local, const QString& table)
-{
-    db::Result r = local.query(QStringLiteral("select engine, create_options from information_schema.tables "
-                                              "where table_schema=database() and table_name=")
-                               + sql::text(table));
-    return r.next() && r.text(QStringLiteral("engine")).compare(QLatin1String("Aria"), Qt::CaseInsensitive) == 0
-        && r.text(QStringLiteral("create_options")).contains(QLatin1String("transactional=1"), Qt::CaseInsensitive);
+        tables.insert(r.text(QStringLiteral("table_name")),
+                      r.text(QStringLiteral("engine")).compare(QLatin1String("Aria"), Qt::CaseInsensitive) == 0
+                          && r.text(QStringLiteral("create_options"))
+                                 .contains(QLatin1String("transactional=1"), Qt::CaseInsensitive));
+    return tables;
 }
 
 db::Error diskError(const QString& path)
@@ -77,17 +75,16 @@ void dropRestorePoint(const QString& dataFolder)
         throw diskError(point);
 }
 
-QStringList convert(db::Connection& local, const QString& dataFolder, const QStringList& tables)
+void convert(db::Connection& local, const QString& dataFolder, const QStringList& tables)
 {
     if (tables.isEmpty())
-        return {};
+        return;
     keepRestorePoint(local, dataFolder);
     // ALTER keeps the next id of each table, so the id of a deleted test is not given again.
     for (const QString& table : tables)
         local.execute(QStringLiteral("alter table %1 engine=Aria transactional=1 row_format=page").arg(table));
     syncDataFolder(local, dataFolder);
     dropRestorePoint(dataFolder);
-    return tables;
 }
 
 void checkDurable(db::Connection& local, const QStringList& tables)
@@ -129,12 +126,12 @@ QString restorePoint(const QString& dataFolder)
     return QDir::cleanPath(dataFolder) + QStringLiteral("-before-conversion");
 }
 
-bool returnToRestorePoint(const QString& dataFolder)
+void returnToRestorePoint(const QString& dataFolder)
 {
     const QString point = restorePoint(dataFolder);
     fileops::removeTree(point + QStringLiteral(".part"));
     if (!QFileInfo(point).isDir())
-        return false;
+        return;
     const QDir data(dataFolder);
     for (const QFileInfo& file : data.entryInfoList(QDir::Files | QDir::Hidden))
         if (file.fileName() != QLatin1String(".lock") && !QFile::remove(file.filePath()))
@@ -142,7 +139,6 @@ bool returnToRestorePoint(const QString& dataFolder)
     if (!copyFiles(point, dataFolder) || !fileops::syncTree(dataFolder))
         throw diskError(dataFolder);
     dropRestorePoint(dataFolder);
-    return true;
 }
 
 bool exists(db::Connection& local, const QString& table)
@@ -153,31 +149,26 @@ bool exists(db::Connection& local, const QString& table)
     return r.next();
 }
 
-Preparation prepare(db::Connection& local, const QString& dataFolder, bool lastRunClosed)
+void prepare(db::Connection& local, const QString& dataFolder, bool lastRunClosed)
 {
-    Preparation done;
-    const QStringList all = tableNames(local);
-    QSet<QString> names(all.cbegin(), all.cend());
+    const QHash<QString, bool> tables = tablesAndSafety(local);
     QStringList present;
     for (const QString& table : durable())
-        if (names.contains(table))
+        if (tables.contains(table))
             present << table;
     if (!lastRunClosed)
         checkDurable(local, present);
     QStringList toConvert;
     for (const QString& table : present)
-        if (!isCrashSafe(local, table))
+        if (!tables.value(table))
             toConvert << table;
-    done.converted = convert(local, dataFolder, toConvert);
+    convert(local, dataFolder, toConvert);
     if (lastRunClosed)
-        return done;
+        return;
     for (const QString& table : scratch())
-        if (names.contains(table)) {
+        if (tables.contains(table))
             local.execute(QStringLiteral("truncate table ") + table);
-            done.cleared << table;
-        }
     syncDataFolder(local, dataFolder);
-    return done;
 }
 
 } // namespace local_tables

@@ -27,21 +27,15 @@ bool exists(db::Connection& local, const QString& table);
 // removed once the converted tables are on the disk; its path.
 QString restorePoint(const QString& dataFolder);
 // Called before the embedded server starts: when a conversion was cut off, data/ is put back as
-// it was before it (the conversion then runs again). True when it was; throws db::Error when
-// the disk refuses.
-bool returnToRestorePoint(const QString& dataFolder);
+// it was before it (the conversion then runs again). Throws db::Error when the disk refuses.
+void returnToRestorePoint(const QString& dataFolder);
 
-// What preparing the tables found and did.
-struct Preparation {
-    QStringList converted; // durable tables moved from an older release's engine
-    QStringList cleared;   // scratch tables emptied after a run that did not close the database
-};
-
-// Brings the tables into shape before anything else writes: converts durable tables still on an
-// older engine (behind a restore point, so a kill or a power cut at any moment leaves the old
-// tables or the new ones, whole), and, when the last process did not close the database (lastRunClosed false), checks every
-// durable table and empties the scratch tables, whose half-written files are of no use.
+// Brings the tables into shape before anything else writes. When the last process did not close
+// the database (lastRunClosed false) it checks every durable table first. It converts durable
+// tables still on an older engine (behind a restore point, so a kill or a power cut at any
+// moment leaves the old tables or the new ones, whole), and after a crash empties the scratch
+// tables, whose half-written files are of no use.
 // Throws db::Error, before anything is written, when a durable table is damaged.
-Preparation prepare(db::Connection& local, const QString& dataFolder, bool lastRunClosed);
+void prepare(db::Connection& local, const QString& dataFolder, bool lastRunClosed);
 
 } // namespace local_tables
