@@ -190,10 +190,14 @@ TEST_F(Backups, ARestoreThatWaitsGoesAheadOnceTheFolderIsLeft)
     station.write("arh/later.zip", "made after the backup");
     auto holder = std::make_unique<LockHolder>(db::EmbeddedServer::lockPath(station.path()));
     QProcess restoring;
+    restoring.setReadChannel(QProcess::StandardError);
     restoring.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"),
-                    {"--folder", station.path(), "restore", "--from", made, "--wait", "60"});
+                    {"--folder", station.path(), "restore", "--from", made, "--wait", "600"});
     ASSERT_TRUE(restoring.waitForStarted());
-    QThread::msleep(1500);
+    QString said;
+    while (!said.contains("waiting for the station") && restoring.waitForReadyRead(120000))
+        said += QString::fromUtf8(restoring.readAllStandardError());
+    ASSERT_TRUE(said.contains("waiting for the station")) << qPrintable(said);
     EXPECT_EQ(restoring.state(), QProcess::Running);
     EXPECT_TRUE(QFileInfo::exists(station.file("arh/later.zip")));
     holder.reset();

@@ -4,6 +4,7 @@
 #include "common/DbError.h"
 #include "common/IniDocument.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QThread>
@@ -68,7 +69,8 @@ void CentralProcess::restart()
     params.port = m_port;
     params.user = ini.readString(QStringLiteral("client"), QStringLiteral("user"), QString());
     params.password = ini.readString(QStringLiteral("client"), QStringLiteral("password"), QString());
-    for (int attempt = 0; attempt < 300; ++attempt) {
+    const QDeadlineTimer deadline(std::chrono::minutes(3));
+    while (!deadline.hasExpired()) {
         try {
             auto probe = db::Connection::remote(params);
             probe->connect();
@@ -85,9 +87,9 @@ WebHostProcess::WebHostProcess()
     m_process.start(
         QStringLiteral("python3"),
         {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/http_status_server.py"), QStringLiteral("/=200")});
-    if (!m_process.waitForReadyRead(30'000))
+    m_port = m_process.firstLine().toInt();
+    if (m_port == 0)
         throw std::runtime_error("the web host did not start");
-    m_port = m_process.readLine().trimmed().toInt();
 }
 
 WebHostProcess::~WebHostProcess()

@@ -9,12 +9,7 @@ HttpStatusServer::HttpStatusServer(const QStringList& routes, const QString& log
         arguments << QStringLiteral("--log") << logPath;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("python3"), arguments + routes);
-    if (!m_process.waitForStarted(10000)) {
-        ADD_FAILURE() << "the web host fixture did not start";
-        return;
-    }
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {}
-    m_port = m_process.readLine().trimmed().toInt();
+    m_port = m_process.firstLine().toInt();
     if (m_port == 0)
         ADD_FAILURE() << "the web host fixture gave no port";
 }

@@ -19,8 +19,7 @@ public:
                          "print('held', flush=True)\n"
                          "time.sleep(300)\n",
                          lockPath});
-        EXPECT_TRUE(m_process.waitForStarted());
-        EXPECT_TRUE(m_process.waitForReadyRead(10000));
+        EXPECT_EQ(m_process.firstLine(), "held");
     }
     ~LockHolder()
     {

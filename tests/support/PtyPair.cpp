@@ -1,5 +1,6 @@
 #include "PtyPair.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -22,7 +23,10 @@ PtyPair::PtyPair()
     m_socat.start("socat", {"pty,raw,echo=0,link=" + stationEnd(), "pty,raw,echo=0,link=" + probeEnd()});
     if (!m_socat.waitForStarted())
         throw std::runtime_error("socat did not start");
-    for (int i = 0; i < 100 && !(QFileInfo::exists(stationEnd()) && QFileInfo::exists(probeEnd())); ++i)
+    // socat makes both ends soon after it starts; a busy machine may hold it back for seconds.
+    const QDeadlineTimer deadline(std::chrono::minutes(1));
+    while (!(QFileInfo::exists(stationEnd()) && QFileInfo::exists(probeEnd())) && !deadline.hasExpired()
+           && m_socat.state() == QProcess::Running)
         QThread::msleep(20);
     m_fd = ::open(QFileInfo(probeEnd()).canonicalFilePath().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
     if (m_fd < 0)

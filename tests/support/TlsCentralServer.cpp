@@ -2,6 +2,7 @@
 
 #include "TestCertificates.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
 
@@ -69,8 +70,10 @@ TlsCentralServer::TlsCentralServer(const TestCertificates& certificates)
                 QStringLiteral("--ssl-key=") + certificates.keyFile()});
     if (!m_server.waitForStarted(10000))
         throw std::runtime_error("cannot start mariadbd");
+    // As long as the server is still starting: a busy machine can make its first start slow.
+    const QDeadlineTimer deadline(std::chrono::minutes(3));
     bool up = false;
-    for (int i = 0; i < 150 && !up && m_server.state() == QProcess::Running; ++i) {
+    while (!up && m_server.state() == QProcess::Running && !deadline.hasExpired()) {
         up = client(QStringLiteral("select 1"));
         if (!up)
             QThread::msleep(200);

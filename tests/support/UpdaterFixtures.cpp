@@ -22,14 +22,10 @@ FixtureProcess::FixtureProcess(const QString& program, const QStringList& argume
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
-    if (!m_process.waitForStarted(10000))
-        throw std::runtime_error("cannot start " + program.toStdString());
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(20000))
-            throw std::runtime_error("no port from " + arguments.value(0).toStdString() + ": "
-                                     + m_process.readAllStandardError().toStdString());
-    }
-    m_port = m_process.readLine().trimmed().toInt();
+    m_port = m_process.firstLine().toInt();
+    if (m_port == 0)
+        throw std::runtime_error("no port from " + arguments.value(0).toStdString() + ": "
+                                 + m_process.readAllStandardError().toStdString());
 }
 
 FixtureProcess::~FixtureProcess()
@@ -42,9 +38,11 @@ FixtureProcess::~FixtureProcess()
 }
 
 namespace {
-QStringList ftpServerArguments(const QString& root, const TestCertificates* tls)
+QStringList ftpServerArguments(const QString& root, const TestCertificates* tls, const QString& log)
 {
     QStringList arguments = {QStringLiteral(ZENTOR_SOURCE_DIR "/tests/support/ftp_server.py"),
+                             QStringLiteral("--log"),
+                             log,
                              QStringLiteral("--root"),
                              root,
                              QStringLiteral("--user"),
@@ -58,8 +56,15 @@ QStringList ftpServerArguments(const QString& root, const TestCertificates* tls)
 } // namespace
 
 FtpServer::FtpServer(const QString& root, const TestCertificates* tls)
-    : m_process(QStringLiteral("/usr/bin/python3"), ftpServerArguments(root, tls))
+    : m_process(QStringLiteral("/usr/bin/python3"),
+                ftpServerArguments(root, tls, m_logFolder.filePath(QStringLiteral("ftp.log"))))
 {
+}
+
+QByteArray FtpServer::log() const
+{
+    QFile file(m_logFolder.filePath(QStringLiteral("ftp.log")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no log)");
 }
 
 WebHost::WebHost()
@@ -152,7 +157,8 @@ void installStandInStation(const QString& folder)
 bool stationStarted(const QString& folder)
 {
     const QString marker = QDir(folder).filePath(QStringLiteral("zentor-started"));
-    return QTest::qWaitFor([&] { return QFile::exists(marker); }, 20000);
+    return QTest::qWaitFor([&] { return QFile::exists(marker); },
+                           int(std::chrono::milliseconds(ChildProcess::kStartTime).count()));
 }
 
 QByteArray languageFile(int statusCount)

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,8 +37,11 @@ public:
     static inline const QString kPassword = QStringLiteral("secret'\\pw");
     explicit FtpServer(const QString& root, const TestCertificates* tls = nullptr);
     QString host() const { return QStringLiteral("127.0.0.1:") + QString::number(m_process.port()); }
+    // The server's account of every session so far: commands, replies and TLS steps.
+    QByteArray log() const;
 
 private:
+    QTemporaryDir m_logFolder;
     FixtureProcess m_process;
 };
 

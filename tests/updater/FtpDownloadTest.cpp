@@ -123,12 +123,13 @@ TEST(FtpDownload, TlsIsTakenWhenOfferedAndVerified)
         QFile::remove(request.localPath);
         const QString error = ftpDownload(request, {});
         if (c.error.isEmpty()) {
-            EXPECT_EQ(error, "");
+            EXPECT_EQ(error, "") << "the server's side:\n" << c.server->server->log().constData();
             QFile got(request.localPath);
             ASSERT_TRUE(got.open(QIODevice::ReadOnly));
             EXPECT_EQ(got.readAll(), content);
         } else {
-            EXPECT_TRUE(error.startsWith(c.error)) << qPrintable(error);
+            EXPECT_TRUE(error.startsWith(c.error)) << qPrintable(error) << "\nthe server's side:\n"
+                                                   << c.server->server->log().constData();
             EXPECT_FALSE(QFile::exists(request.localPath));
         }
     }

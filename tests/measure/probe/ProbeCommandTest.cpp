@@ -2,6 +2,7 @@
 #include "TestApplication.h"
 #include "TestFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,9 +23,22 @@ protected:
 
     void finish()
     {
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        out = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        said += tool.readAllStandardOutput();
+        out = QString::fromUtf8(said).split('\n', Qt::SkipEmptyParts);
         err = QString::fromUtf8(tool.readAllStandardError());
+    }
+
+    // Waits until the tool has printed the given number of lines (bounded: a busy machine may
+    // hold it back for a while, but it must come).
+    bool waitForLines(int count)
+    {
+        const QDeadlineTimer deadline(std::chrono::minutes(2));
+        while (said.count('\n') < count && !deadline.hasExpired()) {
+            tool.waitForReadyRead(100);
+            said += tool.readAllStandardOutput();
+        }
+        return said.count('\n') >= count;
     }
 
     // Whether the tool holds the station's end open: the probe speaks only then, so that no
@@ -42,15 +56,16 @@ protected:
         return false;
     }
 
-    // Packets of one contact, then the pause of the reading rule, then the probe lifted and
-    // another pause, so that the next contact is a new one.
+    // Packets of one contact, then the pause of the reading rule until the tool prints the
+    // reading, then the probe lifted and another pause, so that the next contact is a new one.
     void touch(const QList<int>& values)
     {
+        const int lines = int(said.count('\n')) + 1;
         for (int v : values) {
             pty.write(probePacket(v));
             QTest::qWait(30);
         }
-        QTest::qWait(1300);
+        ASSERT_TRUE(waitForLines(lines)) << said.constData();
         pty.write(probePacket(0));
         QTest::qWait(1300);
     }
@@ -59,6 +74,7 @@ protected:
     TestFolder folder;
     PtyPair pty;
     QProcess tool;
+    QByteArray said;
     QStringList out;
     QString err;
 };
