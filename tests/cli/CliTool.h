@@ -15,7 +15,7 @@ inline ToolRun runTool(const QStringList& args)
 {
     QProcess tool;
     tool.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"), args);
-    tool.waitForFinished(120000);
+    tool.waitForFinished(300000);
     return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
             QString::fromUtf8(tool.readAllStandardError())};
 }

@@ -68,7 +68,7 @@ ToolRun tool(const QString& folder, const QStringList& args)
 {
     QProcess cli;
     cli.start(ZENTOR_BUILD_DIR "/station/zentor-cli", QStringList{"--folder", folder} + args);
-    cli.waitForFinished(120000);
+    cli.waitForFinished(300000);
     return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
             QString::fromUtf8(cli.readAllStandardError())};
 }

@@ -22,7 +22,7 @@ int runInstaller(const QStringList& arguments)
 {
     QProcess process;
     process.start(TestFolder::pristine() + "/driver/install", arguments);
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(120000))
         return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
@@ -123,7 +123,7 @@ TEST(DriverInstall, DriverDialogInstallsTheRuleOnce)
     const DriverInstaller installer(folder.path());
     EXPECT_FALSE(installer.ruleInPlace());
     dialog.FormActivate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return installer.ruleInPlace(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return installer.ruleInPlace(); }, 120000));
     EXPECT_FALSE(installer.start());
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }

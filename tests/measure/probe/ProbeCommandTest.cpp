@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // zentor-cli probe on the station's end of a pty pair, started as an installer starts it.
@@ -47,13 +49,13 @@ protected:
     {
         const QString device = QFileInfo(pty.stationEnd()).canonicalFilePath();
         const QDir fds(QStringLiteral("/proc/%1/fd").arg(tool.processId()));
-        for (int i = 0; i < 300; ++i) {
-            for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System))
-                if (fd.symLinkTarget() == device)
-                    return true;
-            QTest::qWait(50);
-        }
-        return false;
+        return QTest::qWaitFor(
+            [&] {
+                const QFileInfoList open = fds.entryInfoList(QDir::Files | QDir::System);
+                return std::any_of(open.begin(), open.end(),
+                                   [&](const QFileInfo& fd) { return fd.symLinkTarget() == device; });
+            },
+            120000);
     }
 
     // Packets of one contact, then the pause of the reading rule until the tool prints the

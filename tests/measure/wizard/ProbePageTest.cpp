@@ -202,8 +202,7 @@ TEST_F(ProbePageTest, LiveViewShowsWhatTheProbeDoes)
     EXPECT_EQ(trace, (QList<double>{0, 500, 500, 0}));
 
     pty.unplug();
-    for (int i = 0; i < 30 && probe().isOpen(); ++i)
-        QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !probe().isOpen(); }, 60000));
     EXPECT_EQ(label("ProbeState"), "Порт щупа закрыт");
     EXPECT_EQ(stateLamp(), grey);
 }
@@ -457,8 +456,7 @@ TEST_F(ProbePageTest, UnpluggedProbeIsReportedAndTheReadingsStay)
     sendThenPause({steady(450)});
     ASSERT_EQ(cell(0, 1), 450);
     pty.unplug();
-    for (int i = 0; i < 30 && dialogs.shown().empty(); ++i)
-        QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown().empty(); }, 60000));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown().front().kind, "warning");
     EXPECT_EQ(dialogs.shown().front().text, "U86\r\nU70");

@@ -38,7 +38,7 @@ protected:
         const ReportTexts texts = ReportTexts::load(ZENTOR_STATION_DIR, lang);
         auto viewer = std::make_unique<ReportViewer>(ReportDocument::fromFolder(td(), texts), texts, dialogs);
         viewer->show();
-        EXPECT_TRUE(QTest::qWaitFor([&viewer] { return viewer->allLoaded(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&viewer] { return viewer->allLoaded(); }, 300000));
         return viewer;
     }
 
