@@ -6,6 +6,7 @@
 #include "CentralServer.h"
 #include "RecordingDialogs.h"
 #include "TestFolder.h"
+#include "common/Cipher.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 #include "station/engine/DiagnosisEngine.h"
@@ -56,7 +57,8 @@ void insertRows(CentralDatabase& kb, const QString& head, const QStringList& row
 void generate(CentralDatabase& kb, int rules)
 {
     Lcg rnd;
-    kb.run("insert into posred (id, user, pasword, fio) values (1, 'op', 'pw', 'Оператор')");
+    kb.run("insert into posred (id, user, pasword, fio) values (1, 'op', " + sql::text(cipher::encipherText("pw"))
+           + ", 'Оператор')");
     kb.run("insert into komp_kat (id, name, field, blok) values (1, 'Компания', 'komp1', 0)");
     const QStringList points = {"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "K", "G", "UPR", "ZA"};
     QStringList rows;
@@ -230,7 +232,7 @@ int main(int argc, char** argv)
             CentralDatabase kb;
             generate(kb, rules);
             data.setCentralParams(kb.params());
-            data.setOperatorStatement(QStringLiteral("select * from posred where id=1"));
+            data.setOperatorCredentials(QStringLiteral("op"), QStringLiteral("pw"));
             EngineInput in;
             in.patient = {1, QStringLiteral("Пациент"), QDate(1980, 3, 5), 1};
             in.companyId = 1;

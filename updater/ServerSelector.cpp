@@ -51,7 +51,7 @@ bool ServerSelector::works(const ServerRow& server, const QString& serverCa)
         auto central = db::Connection::remote(server.database);
         central->setServerCa(serverCa);
         central->connect();
-        central->query(QStringLiteral("select count(id) as kol from posred where activ=1"));
+        central->query(QStringLiteral("call station_active_operators()"));
         return true;
     } catch (const db::Error&) {
         return false;

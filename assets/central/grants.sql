@@ -2,9 +2,11 @@
 --
 -- Every station holds this account in its server list, where the cipher hides the password from
 -- a casual look and nothing more: anyone with a station folder can recover it. So the account
--- may read the tables a station reads and write only what a station writes: the operator's own
--- row at login, at closing and from the profile page, and the messages. Nothing else in this
--- database, nothing in any other, no tables made or dropped, no files, no grants.
+-- may read the shared tables a station reads, and reaches operators and messages only through
+-- the routines of assets/central/routines.sql, which act on the calling operator's own rows: it
+-- has no right on `posred` or `message` themselves. Nothing else in this database, nothing in
+-- any other, no tables made or dropped, no files, no grants. The routines must exist before
+-- these grants are applied.
 --
 -- Applied by scripts/central and the test fixtures with {{database}}, {{account}} (as
 -- 'user'@'host') and {{password}} put in place. A language added to the central server brings
@@ -13,14 +15,17 @@
 CREATE USER {{account}} IDENTIFIED BY {{password}}
   WITH MAX_CONNECTIONS_PER_HOUR 20000 MAX_USER_CONNECTIONS 300;
 
--- Operators: the login reads the operator's row and marks it online, closing clears the mark,
--- the profile page stores the operator's details.
-GRANT SELECT, UPDATE (pr_in, info, fio, dat_r, email, dop_email, `user`, pasword, tel1, tel2, tel3, sait,
-                      prim, date_update)
-  ON `{{database}}`.posred TO {{account}};
-
--- Messages: read the operator's messages, delete the ones shown, insert replies.
-GRANT SELECT, INSERT, DELETE ON `{{database}}`.message TO {{account}};
+-- Operators and messages: the login, reconnects and the pages read the operator's own row,
+-- closing clears its online mark, the profile page stores it; the messages window reads,
+-- deletes the shown messages and replies. The updater counts the active operators.
+GRANT EXECUTE ON PROCEDURE `{{database}}`.station_login TO {{account}};
+GRANT EXECUTE ON PROCEDURE `{{database}}`.station_operator TO {{account}};
+GRANT EXECUTE ON PROCEDURE `{{database}}`.station_logout TO {{account}};
+GRANT EXECUTE ON PROCEDURE `{{database}}`.station_store_profile TO {{account}};
+GRANT EXECUTE ON PROCEDURE `{{database}}`.station_messages TO {{account}};
+GRANT EXECUTE ON PROCEDURE `{{database}}`.station_delete_message TO {{account}};
+GRANT EXECUTE ON PROCEDURE `{{database}}`.station_reply TO {{account}};
+GRANT EXECUTE ON PROCEDURE `{{database}}`.station_active_operators TO {{account}};
 
 -- Languages, companies and the knowledge base, page layouts and texts: read only.
 GRANT SELECT ON `{{database}}`.lang TO {{account}};

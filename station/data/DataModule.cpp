@@ -23,13 +23,28 @@ void DataModule::connectCentral() { m_central->connect(); }
 
 void DataModule::setOperatorCredentials(const QString& user, const QString& password)
 {
-    m_operatorSql = QStringLiteral("select * from posred\r\n where priz_ot=1 and user=\r\n ") + sql::text(user)
-        + QStringLiteral("\r\n and pasword=BINARY ") + sql::text(cipher::encipherText(password));
+    m_operatorLogin = user;
+    m_operatorPassword = cipher::encipherText(password);
+    m_hasOperator = true;
+}
+
+QString DataModule::operatorCall(const QString& routine, const QStringList& arguments) const
+{
+    QStringList values{sql::text(m_operatorLogin), sql::text(m_operatorPassword)};
+    for (const QString& argument : arguments)
+        values << sql::text(argument);
+    return QStringLiteral("call ") + routine + QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 void DataModule::runOperatorQuery()
 {
-    m_operatorRow = m_operatorSql.isEmpty() ? db::Result() : m_central->query(m_operatorSql);
+    m_operatorRow = m_hasOperator ? m_central->query(operatorCall(QStringLiteral("station_operator"))) : db::Result();
+    m_operatorRow.first();
+}
+
+void DataModule::logOperatorIn(const QString& installation)
+{
+    m_operatorRow = m_central->query(operatorCall(QStringLiteral("station_login"), {installation}));
     m_operatorRow.first();
 }
 
@@ -47,10 +62,7 @@ bool DataModule::reconnectCentral()
     }
 }
 
-void DataModule::markOperatorOffline()
-{
-    m_central->execute(QStringLiteral("update posred set pr_in=0 where id=") + sql::number(qint64(operatorId)));
-}
+void DataModule::markOperatorOffline() { m_central->execute(operatorCall(QStringLiteral("station_logout"))); }
 
 bool DataModule::hasServerList() const { return local_tables::exists(*m_local, QStringLiteral("servlist")); }
 

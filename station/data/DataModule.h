@@ -5,6 +5,7 @@
 #include "station/data/Session.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // The station's data module: owns the local connection to the embedded server, the central
@@ -53,14 +54,19 @@ public:
     // The operator's online mark cleared on the central server; throws db::Error.
     void markOperatorOffline();
 
-    // The operator query: the login statement, rerun by every reconnect.
-    void setOperatorStatement(const QString& sql) { m_operatorSql = sql; }
-    // The operator query for this login and password: at login, and again after the operator
-    // has stored new ones, so that later reconnects still find the operator. The password
-    // compares byte for byte: under the usual case-insensitive collation an enciphered "Secret"
-    // would match "secret".
+    // The operator's login name and password: at login, and again after the operator has
+    // stored new ones, so that later reconnects still find the operator. The central server
+    // gives a station the operator's own row and messages only for these (the station_*
+    // routines of assets/central/routines.sql); the password compares byte for byte there.
     void setOperatorCredentials(const QString& user, const QString& password);
-    const QString& operatorStatement() const { return m_operatorSql; }
+    // A call of one of those routines with the operator's credentials and further text
+    // arguments, quoted.
+    QString operatorCall(const QString& routine, const QStringList& arguments = {}) const;
+    // The login: the operator's row, marked online with the installation's description; empty
+    // for a wrong login or password. Throws db::Error (also while the login name is paused
+    // after repeated failures).
+    void logOperatorIn(const QString& installation);
+    // The operator query, rerun by every reconnect: the operator's row again.
     void runOperatorQuery();
     db::Result& operatorRow() { return m_operatorRow; }
 
@@ -76,7 +82,9 @@ private:
     Dialogs* m_dialogs;
     std::unique_ptr<db::Connection> m_local;
     std::unique_ptr<db::Connection> m_central;
-    QString m_operatorSql;
+    QString m_operatorLogin;
+    QString m_operatorPassword; // enciphered
+    bool m_hasOperator = false;
     QString m_lastCentralError;
     db::Result m_operatorRow;
 };

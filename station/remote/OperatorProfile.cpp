@@ -2,7 +2,6 @@
 
 #include "common/Cipher.h"
 #include "common/NumberText.h"
-#include "common/SqlText.h"
 #include "station/data/DataModule.h"
 
 OperatorProfile OperatorProfile::fromOperatorRow(DataModule& data)
@@ -25,14 +24,9 @@ OperatorProfile OperatorProfile::fromOperatorRow(DataModule& data)
     return p;
 }
 
-QString OperatorProfile::updateStatement(int operatorId) const
+QString OperatorProfile::storeStatement(const DataModule& data) const
 {
-    auto assign = [](const char* column, const QString& value) {
-        return QStringLiteral(", %1=").arg(QLatin1String(column)) + sql::text(value);
-    };
-    return QStringLiteral("update posred set fio=") + sql::text(fio) + assign("dat_r", numtext::sqlDate(birthDate))
-        + assign("email", email) + assign("user", user) + assign("pasword", cipher::encipherText(password))
-        + assign("dop_email", extraEmail) + assign("tel1", tel1) + assign("tel2", tel2) + assign("tel3", tel3)
-        + assign("sait", site) + assign("prim", note) + QStringLiteral(", date_update=now() where id='")
-        + QString::number(operatorId) + QStringLiteral("';");
+    return data.operatorCall(QStringLiteral("station_store_profile"),
+                             {fio, numtext::sqlDate(birthDate), email, user, cipher::encipherText(password), extraEmail,
+                              tel1, tel2, tel3, site, note});
 }

@@ -19,6 +19,7 @@ struct OperatorProfile {
 
     // From the operator query's current row.
     static OperatorProfile fromOperatorRow(DataModule& data);
-    // The one update statement that stores the profile of an operator.
-    QString updateStatement(int operatorId) const;
+    // The one call that stores the profile over the operator's own row: a changed login name
+    // and password included. The current credentials of the data module pick the row.
+    QString storeStatement(const DataModule& data) const;
 };

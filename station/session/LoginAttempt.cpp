@@ -3,7 +3,6 @@
 #include "common/Cipher.h"
 #include "common/EmbeddedServer.h"
 #include "common/NumberText.h"
-#include "common/SqlText.h"
 #include "common/StationSettings.h"
 #include "common/WebCheck.h"
 #include "station/data/DataModule.h"
@@ -64,17 +63,13 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
     status(3);
 
     m_data.setOperatorCredentials(input.user, input.password);
-    m_data.runOperatorQuery();
+    m_data.logOperatorIn(installationDescription(m_data.session().folder(), m_executable, version, serverNumber));
     db::Result& row = m_data.operatorRow();
     if (row.rowCount() != 1) {
         status(4);
         return Outcome::NoSingleOperator;
     }
-    const int id = row.toInt(QStringLiteral("id"));
-    const QString description = installationDescription(m_data.session().folder(), m_executable, version, serverNumber);
-    m_data.central().execute(QStringLiteral("update posred set pr_in=1, info=") + sql::text(description)
-                             + QStringLiteral(" where id=") + sql::number(qint64(id)));
-    m_data.operatorId = id;
+    m_data.operatorId = row.toInt(QStringLiteral("id"));
     m_data.loggedIn = true;
     return Outcome::LoggedIn;
 }

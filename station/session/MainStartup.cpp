@@ -7,6 +7,7 @@
 #include "station/backup/StationBackup.h"
 #include "station/data/DataModule.h"
 #include "station/data/UnreferencedArchives.h"
+#include "station/remote/MessageCenter.h"
 #include "station/session/KeyboardLayout.h"
 #include "station/session/UpdaterReplacement.h"
 #include "station/session/WindowTitle.h"
@@ -121,8 +122,7 @@ QStringList MainStartup::companyItems(DataModule& data)
 
 void MainStartup::showPendingMessages()
 {
-    const db::Result pending = m_data.central().query(QStringLiteral("select * from message where id_pos=")
-                                                      + sql::text(QString::number(m_data.operatorId)));
+    const db::Result pending = m_data.central().query(MessageCenter::pendingStatement(m_data));
     if (!pending.isEmpty())
         m_view.showMessages();
 }

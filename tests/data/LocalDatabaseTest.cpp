@@ -97,11 +97,16 @@ TEST(CentralConnection, AwkwardTextRoundTripsOnTheCentralServer)
     DataModule data(folder.path(), dialogs);
     data.openLocal();
     CentralDatabase central;
+    central.run("insert into posred (id, user, pasword, fio) values (5, " + sql::text(kAwkward) + ", "
+                + sql::text(cipher::encipherText(kAwkward)) + ", " + sql::text(kAwkward) + ")");
     data.setCentralParams(central.params());
+    data.setOperatorCredentials(kAwkward, kAwkward);
     data.connectCentral();
-    data.central().execute("insert into message (id_pos, dat_mes, messag) values (5, now(), " + sql::text(kAwkward)
-                           + ")");
-    db::Result row = data.central().query("select messag from message where messag=" + sql::text(kAwkward));
+    data.runOperatorQuery();
+    ASSERT_TRUE(data.operatorRow().atRow());
+    EXPECT_EQ(data.operatorRow().text("fio"), kAwkward);
+    data.central().execute(data.operatorCall("station_reply", {kAwkward}));
+    db::Result row = central.admin().query("select messag from message where id_pos_cl=5");
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.text("messag"), kAwkward);
 }
@@ -118,7 +123,7 @@ TEST(CentralConnection, ReconnectFailureShowsTheThreeLinesAndGoesOn)
     CentralDatabase central;
     db::RemoteParams params = central.params();
     data.setCentralParams(params);
-    data.setOperatorStatement("select * from posred where id=1");
+    data.setOperatorCredentials("nobody", "x");
     EXPECT_TRUE(data.reconnectCentral());
     EXPECT_TRUE(dialogs.shown().empty());
 

@@ -103,9 +103,11 @@ TEST_F(DemoContent, LoadsWithoutWarningsAndAlikeWithAndWithoutBackslashEscapes)
     }
 }
 
-TEST_F(DemoContent, OperatorsLogInWithTheStationsLoginStatement)
+TEST_F(DemoContent, OperatorsLogInThroughTheStationsRoutine)
 {
     CentralDatabase central(true);
+    std::unique_ptr<db::Connection> station = db::Connection::remote(central.params());
+    station->connect();
     struct Case {
         const char* user;
         const char* password;
@@ -115,10 +117,9 @@ TEST_F(DemoContent, OperatorsLogInWithTheStationsLoginStatement)
         {"demo", "demo", 1}, {"petrov", "sujok2024", 1}, {"demo", "Demo", 0}, {"demo", "", 0}, {"petrov", "demo", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + "/" + c.password);
-        const QString statement = QStringLiteral("select * from posred where priz_ot=1 and user=")
-            + sql::text(QString::fromUtf8(c.user)) + QStringLiteral(" and pasword=")
-            + sql::text(cipher::encipherText(QString::fromUtf8(c.password)));
-        db::Result r = central.admin().query(statement);
+        const QString statement = QStringLiteral("call station_operator(") + sql::text(QString::fromUtf8(c.user))
+            + QLatin1Char(',') + sql::text(cipher::encipherText(QString::fromUtf8(c.password))) + QLatin1Char(')');
+        db::Result r = station->query(statement);
         ASSERT_EQ(r.rowCount(), c.rows);
         if (c.rows == 1) {
             ASSERT_TRUE(r.next());

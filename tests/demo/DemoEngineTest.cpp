@@ -27,7 +27,7 @@ protected:
         data.openLocal();
         central = std::make_unique<CentralDatabase>(true);
         data.setCentralParams(central->params());
-        data.setOperatorStatement(QStringLiteral("select * from posred where user='demo'"));
+        data.setOperatorCredentials(QStringLiteral("demo"), QStringLiteral("demo"));
         data.operatorId = 1;
     }
     void TearDown() override { Clock::setCurrent(nullptr); }

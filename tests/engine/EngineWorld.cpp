@@ -1,5 +1,6 @@
 #include "EngineWorld.h"
 
+#include "common/Cipher.h"
 #include "common/SqlText.h"
 
 namespace {
@@ -25,9 +26,11 @@ EngineWorld::EngineWorld() : m_data(m_folder.path(), m_dialogs), m_clock(QDateTi
     m_data.setCentralParams(m_central->params());
     m_folder.write(QStringLiteral("base/lang.ini"), langIni());
     kb().run("insert into posred (id, user, pasword, fio, email, dop_email, Tel1, Tel2, Tel3, sait, prim) values "
-             "(1, 'op', 'pw', 'Оператор Первый', 'op@example.org', 'op2@example.org', '111', '222', '333', "
-             "'example.org', 'Примечание')");
-    m_data.setOperatorStatement(QStringLiteral("select * from posred where id=1"));
+             "(1, 'op', "
+             + sql::text(cipher::encipherText(QStringLiteral("pw")))
+             + ", 'Оператор Первый', 'op@example.org', 'op2@example.org', '111', '222', '333', 'example.org', "
+               "'Примечание')");
+    m_data.setOperatorCredentials(QStringLiteral("op"), QStringLiteral("pw"));
     m_data.operatorId = 1;
     kb().run(
         "insert into komp_kat (id, name, field, blok) values (1, 'Компания', 'komp1', 0), (2, 'Без столбца', '', 0)");

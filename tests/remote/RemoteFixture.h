@@ -27,8 +27,7 @@ protected:
                      + sql::text(cipher::encipherText("pw")) + ", 1, 'Оператор', 'заметка')");
         data.setCentralParams(central->params());
         data.operatorId = 7;
-        data.setOperatorStatement("select * from posred where priz_ot=1 and user= 'oper' and pasword="
-                                  + sql::text(cipher::encipherText("pw")));
+        data.setOperatorCredentials("oper", "pw");
         desktop::setOpener([this](const QUrl& url) {
             opened << url;
             return true;

@@ -54,16 +54,32 @@ CentralDatabase::CentralDatabase(const db::RemoteParams& admin, bool withDemo) :
     createStationAccount();
 }
 
+namespace {
+QString shippedScript(const QString& name)
+{
+    QFile file(QStringLiteral(ZENTOR_SOURCE_DIR "/assets/central/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read assets/central/" + name.toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+} // namespace
+
+void CentralDatabase::installRoutines()
+{
+    for (const QString& statement : sqlscript::split(
+             shippedScript(QStringLiteral("routines.sql")).replace(QStringLiteral("{{database}}"), m_name)))
+        m_admin->execute(statement);
+}
+
 // The account is named after the database, so that parallel tests never share one; the
-// server's own address is the only host it may come from.
+// server's own address is the only host it may come from. It runs the routines, so they come
+// first.
 void CentralDatabase::createStationAccount()
 {
-    QFile file(QStringLiteral(ZENTOR_SOURCE_DIR "/assets/central/grants.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read the station account's grants");
+    installRoutines();
     m_params.user = QStringLiteral("s") + m_name;
     m_params.password = QUuid::createUuid().toString(QUuid::Id128);
-    QString grants = QString::fromUtf8(file.readAll());
+    QString grants = shippedScript(QStringLiteral("grants.sql"));
     grants.replace(QStringLiteral("{{database}}"), m_name)
         .replace(QStringLiteral("{{account}}"), QStringLiteral("'%1'@'%2'").arg(m_params.user, m_params.host))
         .replace(QStringLiteral("{{password}}"), QStringLiteral("'%1'").arg(m_params.password));

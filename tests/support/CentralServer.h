@@ -24,6 +24,8 @@ public:
     db::Connection& admin() { return *m_admin; }
     void run(const QString& sql) { m_admin->execute(sql); }
     void runFile(const QString& path);
+    // The routines of assets/central/routines.sql, again: as after a vendor's upgrade.
+    void installRoutines();
 
     // True when the suite's central server is configured (ZENTOR_TEST_CENTRAL).
     static bool available();

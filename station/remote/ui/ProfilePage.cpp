@@ -145,7 +145,7 @@ void ProfilePage::Button7Click()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             const OperatorProfile profile = fields();
-            m_data.central().execute(profile.updateStatement(m_data.operatorId));
+            m_data.central().execute(profile.storeStatement(m_data));
             m_data.setOperatorCredentials(profile.user, profile.password);
             stored = true;
         } catch (const db::Error&) {
