@@ -79,13 +79,13 @@ BEGIN
   END IF;
 END //
 
--- The operator's own row as the station and its pages use it: one row, or none for wrong
--- credentials.
+-- The operator's own row as the station and its pages use it (the window's title, companies
+-- and help entry, the profile page, the operator's lines on the pages): one row, or none for
+-- wrong credentials.
 CREATE OR REPLACE PROCEDURE `{{database}}`.station_operator_row(IN p_id INT)
   READS SQL DATA
 BEGIN
-  SELECT id, `user`, pasword, priz_ot, activ, pr_in, fio, dat_r, email, dop_email, Tel1, Tel2, Tel3, sait, prim,
-         date_update, id_vid, link_komp
+  SELECT id, `user`, pasword, fio, dat_r, email, dop_email, Tel1, Tel2, Tel3, sait, prim, id_vid, link_komp
     FROM `{{database}}`.posred WHERE id = p_id;
 END //
 

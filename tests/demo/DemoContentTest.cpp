@@ -124,7 +124,6 @@ TEST_F(DemoContent, OperatorsLogInThroughTheStationsRoutine)
         if (c.rows == 1) {
             ASSERT_TRUE(r.next());
             EXPECT_EQ(cipher::decipherText(r.text("pasword")), QString::fromUtf8(c.password));
-            EXPECT_EQ(r.toInt("activ"), 1);
             EXPECT_FALSE(r.text("fio").isEmpty());
         }
     }

@@ -100,6 +100,30 @@ TEST_F(LoginDialog, WrongPasswordShowsV4AndStaysOpenForAnotherAttempt)
     EXPECT_TRUE(data.loggedIn);
 }
 
+// Guessing through the dialog meets the server's pause for the login name: the right password
+// is refused too, with the server's reason in an error box, until the pause has passed.
+TEST_F(LoginDialog, RepeatedWrongPasswordsPauseTheLoginName)
+{
+    const int allowed = centralText("select station_login_failures_allowed()").toInt();
+    for (int n = 0; n < allowed; ++n) {
+        typeAndPressOk(QStringLiteral("oper"), QStringLiteral("guess %1").arg(n));
+        EXPECT_EQ(dialog->statusText(), ru("v4")) << n;
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+    typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));
+    EXPECT_FALSE(data.loggedIn);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, "error");
+    EXPECT_TRUE(dialogs.shown().front().text.contains("Too many failed logins"))
+        << dialogs.shown().front().text.toStdString();
+    EXPECT_EQ(centralText("select pr_in from posred where id=42"), "0");
+
+    central->run("update station_login_failures set last_failure = last_failure - interval "
+                 "station_login_pause_seconds() + 1 second");
+    typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));
+    EXPECT_TRUE(data.loggedIn);
+}
+
 TEST_F(LoginDialog, WebHostDownShowsV5AndWritesNothingCentrally)
 {
     web.stop();
