@@ -63,7 +63,8 @@ protected:
     {
         for (int v : {value, 1}) {
             pty.write(packetOf(v));
-            QTest::qWait(probetiming::pauseMs(*reader));
+            arrivals.sent(packetOf(v));
+            arrivals.thenPause(*reader);
         }
     }
 
@@ -76,6 +77,7 @@ protected:
     DataModule data{folder.path(), dialogs};
     MeasurementModel model{data};
     ProbeLink link;
+    probetiming::Arrivals arrivals{link};
     std::unique_ptr<ProbeReader> reader;
     int column = 1;
     QStringList errors;

@@ -8,6 +8,7 @@
 #include <linux/capability.h>
 #include <stdexcept>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 QByteArray probePacket(int value)
@@ -31,6 +32,16 @@ PtyPair::PtyPair()
     m_fd = ::open(QFileInfo(probeEnd()).canonicalFilePath().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
     if (m_fd < 0)
         throw std::runtime_error("cannot open the probe end of the pty pair");
+    // socat makes its ends raw, but on a busy machine it may do so after the links appear; a
+    // line written before that would be cooked on its way (a line feed becomes CR LF) and the
+    // station would cut the stream into the wrong packets. Raw from the first byte, whoever is
+    // first.
+    termios mode{};
+    if (::tcgetattr(m_fd, &mode) != 0)
+        throw std::runtime_error("the probe end of the pty pair is no terminal");
+    ::cfmakeraw(&mode);
+    if (::tcsetattr(m_fd, TCSANOW, &mode) != 0)
+        throw std::runtime_error("cannot make the probe end of the pty pair raw");
 }
 
 PtyPair::~PtyPair() { unplug(); }

@@ -41,9 +41,13 @@ protected:
     {
         for (const QByteArray& p : packets) {
             pty.write(p);
+            arrivals.sent(p);
             QTest::qWait(probetiming::packetGapMs(reader));
         }
-        QTest::qWait(pause ? probetiming::pauseMs(reader) : probetiming::packetGapMs(reader));
+        if (pause)
+            arrivals.thenPause(reader);
+        else
+            QTest::qWait(probetiming::packetGapMs(reader));
     }
 
     ProbeReader::Hooks hooks()
@@ -65,6 +69,7 @@ protected:
     TestApplication app;
     PtyPair pty;
     ProbeLink link;
+    probetiming::Arrivals arrivals{link};
     ContactMonitor monitor;
     QElapsedTimer clock;
     QList<int> stored;

@@ -67,15 +67,17 @@ protected:
     {
         for (int v : values) {
             pty.write(probePacket(v));
+            arrivals.sent(probePacket(v));
             QTest::qWait(probetiming::packetGapMs(reader));
         }
-        QTest::qWait(probetiming::pauseMs(reader));
+        arrivals.thenPause(reader);
     }
 
     TestApplication app;
     PtyPair pty;
     Grid grid;
     ProbeLink link;
+    probetiming::Arrivals arrivals{link};
     ProbeReader reader{grid.hooks()};
 };
 
@@ -85,10 +87,11 @@ TEST_F(ProbeStream, ContinuousStreamGivesNoReadingUntilItPauses)
     streaming.start();
     while (streaming.elapsed() < 3 * reader.quietTime().count()) {
         pty.write(probePacket(300));
+        arrivals.sent(probePacket(300));
         QTest::qWait(probetiming::streamGapMs(reader));
         ASSERT_TRUE(grid.stored.isEmpty());
     }
-    QTest::qWait(probetiming::pauseMs(reader));
+    arrivals.thenPause(reader);
     EXPECT_EQ(grid.stored, QList<int>({300}));
 }
 

@@ -91,12 +91,13 @@ protected:
             send(p);
             QTest::qWait(probetiming::packetGapMs(probe().reader()));
         }
-        QTest::qWait(probetiming::pauseMs(probe().reader()));
+        arrivals.thenPause(probe().reader());
     }
 
     void send(const QByteArray& packet)
     {
         pty.write(packet);
+        arrivals.sent(packet);
         sent += packet;
     }
 
@@ -143,6 +144,7 @@ protected:
     PtyPair pty;
     std::optional<OperatorFileAccess> operatorAccess;
     QByteArray sent;
+    probetiming::Arrivals arrivals{wizard->probe().link()};
     QSignalSpy played{&wizard->probe().player(), &PromptPlayer::started};
 };
 
