@@ -149,6 +149,16 @@ const QString kBuildingMark = QStringLiteral(".restore-building");
 
 // What a restore killed half-way left beside the folder: a restored folder still being built is
 // removed; the old station, already swapped out, is kept as the restore would have kept it.
+// `wanted`, or the first of `wanted`-2, -3 ... that nothing holds: an interrupted restore's old
+// folder and this restore's are kept in the same second under names of their own.
+QString freeName(const QString& wanted)
+{
+    QString name = wanted;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = wanted + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
 void settleInterruptedRestore(const QString& building, const QString& kept)
 {
     if (!QFileInfo(building).isDir())
@@ -156,7 +166,7 @@ void settleInterruptedRestore(const QString& building, const QString& kept)
     if (QFileInfo::exists(QDir(building).filePath(kBuildingMark)))
         fileops::removeTree(building);
     else
-        fileops::renameDurably(building, kept);
+        fileops::renameDurably(building, freeName(kept));
 }
 
 // The restored station, complete, in a folder of its own.
@@ -422,9 +432,10 @@ QString restore(const QString& programFolder, const QString& backupFile, const P
             QStringLiteral("The station was restored but %1 could not be written to the disk").arg(parent));
     QFile::remove(QDir(folder).filePath(kBuildingMark));
     fileops::syncFolder(folder);
-    if (!fileops::renameDurably(building, kept))
+    const QString keptAt = freeName(kept);
+    if (!fileops::renameDurably(building, keptAt))
         throw BackupError(QStringLiteral("The station was restored; the old folder is still at %1").arg(building));
-    return kept;
+    return keptAt;
 }
 
 } // namespace station_backup

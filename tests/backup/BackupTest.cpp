@@ -267,6 +267,32 @@ TEST_F(Backups, AFullDiskIsReportedAndLeavesNoBackupBehind)
               QStringList());
 }
 
+// A restore killed after its swap, before it put the old folder aside, leaves that old station
+// at "<folder>.restoring"; the next restore keeps it as well as its own old folder, in the same
+// second, each under a name of its own.
+TEST_F(Backups, ARestoreAfterOneKilledAtItsSwapKeepsBothOldFolders)
+{
+    const QString made = backup();
+    const QString leftover = station.path() + ".restoring";
+    ASSERT_TRUE(QDir().mkpath(leftover + "/arh"));
+    QFile left(leftover + "/arh/left-by-the-killed-restore.zip");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+
+    const ToolRun run = tool({"restore", "--from", made});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    const QDir beside = QFileInfo(station.path()).dir();
+    const QStringList kept = beside.entryList({QFileInfo(station.path()).fileName() + ".before-restore-*"}, QDir::Dirs);
+    ASSERT_EQ(kept.size(), 2) << qPrintable(kept.join(' '));
+    int holdingTheLeftover = 0;
+    for (const QString& name : kept) {
+        holdingTheLeftover += QFileInfo::exists(beside.filePath(name) + "/arh/left-by-the-killed-restore.zip");
+        QDir(beside.filePath(name)).removeRecursively();
+    }
+    EXPECT_EQ(holdingTheLeftover, 1);
+}
+
 // A restore killed at any moment leaves a whole station at the folder's path, the old one or the
 // restored one, and the next restore settles what the killed one left beside it.
 TEST_F(Backups, RestoreKilledAtRandomMomentsLeavesAWholeStation)
