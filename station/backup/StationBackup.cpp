@@ -147,8 +147,6 @@ void extractEntries(const QString& backupFile, const QString& folder)
 // Marks a folder still being built by a restore; the old station after the swap has none.
 const QString kBuildingMark = QStringLiteral(".restore-building");
 
-// What a restore killed half-way left beside the folder: a restored folder still being built is
-// removed; the old station, already swapped out, is kept as the restore would have kept it.
 // `wanted`, or the first of `wanted`-2, -3 ... that nothing holds: an interrupted restore's old
 // folder and this restore's are kept in the same second under names of their own.
 QString freeName(const QString& wanted)
@@ -159,6 +157,8 @@ QString freeName(const QString& wanted)
     return name;
 }
 
+// What a restore killed half-way left beside the folder: a restored folder still being built is
+// removed; the old station, already swapped out, is kept as the restore would have kept it.
 void settleInterruptedRestore(const QString& building, const QString& kept)
 {
     if (!QFileInfo(building).isDir())
