@@ -235,7 +235,7 @@ int main(int argc, char** argv)
             data.setOperatorCredentials(QStringLiteral("op"), QStringLiteral("pw"));
             EngineInput in;
             in.patient = {1, QStringLiteral("Пациент"), QDate(1980, 3, 5), 1};
-            in.companyId = 1;
+            in.company.id = 1;
             in.recommendations = true;
             const int runs = rules >= 5000 ? 5 : 9;
             std::vector<double> times;
@@ -248,7 +248,7 @@ int main(int argc, char** argv)
                 timer.start();
                 const double cpuStart = cpuMs();
                 DiagnosisEngine engine(data, in);
-                engine.fillVvod();
+                engine.fillInputTable();
                 engine.runDiagnosis();
                 const double ms = double(timer.nsecsElapsed()) / 1e6;
                 if (i > 0) { // the first run warms the caches

@@ -25,18 +25,18 @@ int main(int argc, char** argv)
     DataModule data(folder.path(), dialogs);
     data.usb = 1;
     data.openLocal();
-    MeasurementModel izm(data);
-    izm.open(QStringLiteral("izmerusb"));
+    MeasurementModel measurements(data);
+    measurements.open(QStringLiteral("izmerusb"));
 
     QElapsedTimer clock;
     qint64 storedAt = -1;
     ProbeReader::Hooks hooks;
     hooks.finished = [] { return false; };
     hooks.storeReading = [&](int value) {
-        izm.setReading(1, value);
+        measurements.setReading(1, value);
         storedAt = clock.nsecsElapsed();
     };
-    hooks.advance = [&] { return izm.setCurrentRow((izm.currentRow() + 1) % 5); };
+    hooks.advance = [&] { return measurements.setCurrentRow((measurements.currentRow() + 1) % 5); };
     hooks.playPrompt = [](const QString&) {};
     hooks.promptsOn = [] { return false; };
     hooks.showContact = [](bool) {};
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open the pty: %s\n", qPrintable(link.errorString()));
         return 1;
     }
-    QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::ComDataPacket1Packet);
+    QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::packetArrived);
 
     clock.start();
     std::vector<double> delays;

@@ -6,8 +6,8 @@
 #include "common/ApplicationSetup.h"
 #include "common/Dialogs.h"
 #include "station/data/DataModule.h"
-#include "station/shell/TForm1.h"
-#include "station/shell/TPasswordDlg.h"
+#include "station/shell/MainWindow.h"
+#include "station/shell/LoginDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +21,7 @@ namespace {
 
 // Fills the dialog as an operator would and presses OK; a refused login leaves the dialog
 // open, so it is closed here and the caller finds the operator not logged in.
-void signIn(TPasswordDlg& login, const QString& name, const QString& password)
+void signIn(LoginDialog& login, const QString& name, const QString& password)
 {
     login.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(name);
     login.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(password);
@@ -59,14 +59,14 @@ int main(int argc, char** argv)
     RecordingDialogs dialogs;
     DataModule data(folder, dialogs);
     {
-        TPasswordDlg login(data);
+        LoginDialog login(data);
         login.setExecutable(QDir(folder).filePath(QStringLiteral("zentor")));
         QTimer::singleShot(0, &login, [&] { signIn(login, args[2], args[3]); });
         login.exec();
         if (!data.loggedIn)
             return report(out, QStringLiteral("login refused: ") + login.statusText(), dialogs, 1);
     }
-    TForm1 form(data);
+    MainWindow form(data);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return report(out, QStringLiteral("the main window did not appear"), dialogs, 1);

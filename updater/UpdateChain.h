@@ -19,7 +19,7 @@ inline const QString kPackageFolder = QStringLiteral("/www/zentor-su-jok.ru/diag
 inline const QString kSite = QStringLiteral("mysql.zentor-su-jok.ru");
 } // namespace update_defaults
 
-// The update chain behind the window's button (Button2Click): passes over the packages of
+// The update chain behind the window's update button: passes over the packages of
 // consecutive version numbers, each downloaded, unpacked and run by its script, until a package
 // cannot be fetched; then the station is started and the updater closes.
 class UpdateChain {

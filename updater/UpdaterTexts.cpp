@@ -54,25 +54,25 @@ WindowCaptions WindowCaptions::make(const UpdaterSettings& settings, const Updat
     WindowCaptions c;
     if (settings.installMode) {
         c.versionVisible = false;
-        c.label2 = QStringLiteral("Установка программы (Install)");
-        c.button2 = QStringLiteral("Установить (Install)");
+        c.updateHeading = QStringLiteral("Установка программы (Install)");
+        c.updateButton = QStringLiteral("Установить (Install)");
     } else {
-        c.label4 = settings.version;
-        c.label9 = settings.operatorNumber;
+        c.version = settings.version;
+        c.operatorNumber = settings.operatorNumber;
     }
     if (!texts.fileFound())
         return c;
     c.title = texts.caption(1, QStringLiteral("Проверка обновлений"));
-    c.label6 = texts.caption(2, QStringLiteral("Энергоинформационное тестирование"));
-    c.label7 = texts.caption(3, QStringLiteral("ТАВРИКС"));
-    c.label8 = texts.caption(5, QStringLiteral("(не медицинский вид тестирования)"));
-    c.label3 = texts.caption(6, QStringLiteral("Текущая версия:"));
-    c.label5 = texts.caption(9, QStringLiteral("Ваш номер:"));
+    c.subtitle = texts.caption(2, QStringLiteral("Энергоинформационное тестирование"));
+    c.title = texts.caption(3, QStringLiteral("ТАВРИКС"));
+    c.disclaimer = texts.caption(5, QStringLiteral("(не медицинский вид тестирования)"));
+    c.versionLabel = texts.caption(6, QStringLiteral("Текущая версия:"));
+    c.operatorNumberLabel = texts.caption(9, QStringLiteral("Ваш номер:"));
     // In install mode the language is still unknown, so only a text the file really holds may
     // replace the install captions; the built-in defaults would hide them for good.
     if (!settings.installMode || texts.hasCaption(4))
-        c.label2 = texts.caption(4, QStringLiteral("Обновление программы"));
+        c.updateHeading = texts.caption(4, QStringLiteral("Обновление программы"));
     if (!settings.installMode || texts.hasCaption(7))
-        c.button2 = texts.caption(7, QStringLiteral("Обновить (Update)"));
+        c.updateButton = texts.caption(7, QStringLiteral("Обновить (Update)"));
     return c;
 }

@@ -42,15 +42,15 @@ private:
 // The window's captions after the settings and texts of one activation.
 struct WindowCaptions {
     QString title = QStringLiteral("Проверка обновлений");
-    QString label6 = QStringLiteral("Энергоинформационное тестирование");
-    QString label7 = QStringLiteral("ТАВРИКС");
-    QString label8 = QStringLiteral("(не медицинский вид тестирования)");
-    QString label2 = QStringLiteral("Обновление программы:");
-    QString label3 = QStringLiteral("Версия программы:");
-    QString label4 = QStringLiteral("версия");
-    QString label5 = QStringLiteral("Ваш номер:");
-    QString label9 = QStringLiteral("Label9");
-    QString button2 = QStringLiteral("Обновить (Update)");
+    QString subtitle = QStringLiteral("Энергоинформационное тестирование");
+    QString title = QStringLiteral("ТАВРИКС");
+    QString disclaimer = QStringLiteral("(не медицинский вид тестирования)");
+    QString updateHeading = QStringLiteral("Обновление программы:");
+    QString versionLabel = QStringLiteral("Версия программы:");
+    QString version = QStringLiteral("версия");
+    QString operatorNumberLabel = QStringLiteral("Ваш номер:");
+    QString operatorNumber = QStringLiteral("Label9");
+    QString updateButton = QStringLiteral("Обновить (Update)");
     bool versionVisible = true;
 
     static WindowCaptions make(const UpdaterSettings& settings, const UpdaterTexts& texts);

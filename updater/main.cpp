@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     MessageBoxDialogs dialogs;
     UpdaterWindow window(QApplication::applicationDirPath(), dialogs);
     dialogs.setParent(&window);
-    window.FormActivate();
+    window.applySettings();
     window.show();
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     return app.exec();

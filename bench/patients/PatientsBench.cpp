@@ -100,7 +100,7 @@ void BM_SortByName(benchmark::State& state)
 {
     PatientTable& list = practice->reg->patients();
     for (auto _ : state) {
-        list.sort(PatientTable::Fio, Qt::AscendingOrder);
+        list.sort(PatientTable::Name, Qt::AscendingOrder);
         touchRows(list, 0, 30);
         state.PauseTiming();
         list.sort(PatientTable::Id, Qt::AscendingOrder);
@@ -114,7 +114,7 @@ void BM_IncrementalSearch(benchmark::State& state)
     PatientTable& list = practice->reg->patients();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            list.find(PatientTable::Fio, QStringLiteral("Кузнецова Пациент 9999"), 0, PatientTable::Match::Prefix));
+            list.find(PatientTable::Name, QStringLiteral("Кузнецова Пациент 9999"), 0, PatientTable::Match::Prefix));
 }
 BENCHMARK(BM_IncrementalSearch)->Unit(benchmark::kMillisecond);
 

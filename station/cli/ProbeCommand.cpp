@@ -103,7 +103,7 @@ int listen(const QString& port, int seconds, const ContactMonitor::Limits& limit
     ProbeLink link;
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::ComDataPacket1Packet);
+    QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::packetArrived);
     QObject::connect(&link, &ProbeLink::packet, [&](const QString& packet) {
         session.monitor().packet(ProbeReader::parse(packet), clock.elapsed());
     });

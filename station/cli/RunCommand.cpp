@@ -151,7 +151,7 @@ void prepareEarlier(DataModule& data, const CommandArgs& args, int patientId)
         throw RunFailure(QStringLiteral("patient %1 has no earlier test for a repeat test").arg(patientId));
     const QString archive = earlier::archiveOf(data.session().folder(), earlier.text("file_name"));
     if (archive.isEmpty())
-        throw RunFailure(data.session().u(54) + QLatin1Char(' ') + data.session().u(55));
+        throw RunFailure(data.session().u(Message::ArchiveMissing) + QLatin1Char(' ') + data.session().u(Message::ArchiveMissingSecondLine));
     QString error;
     if (!earlier::extractResults(archive, data.path(QStringLiteral("base/sdate.ini")), &error))
         throw RunFailure(error);
@@ -167,15 +167,15 @@ void storeReadings(DataModule& data, const MeasurementTable::Grid& grid)
         MeasurementTable::convertUsbReadings(data.local(), data.path(QStringLiteral("erroru1.txt")));
 }
 
-QString companyItem(DataModule& data, int company)
+Company chosenCompany(DataModule& data, int company)
 {
-    const QStringList items = [&data] {
+    const Companies companies = [&data] {
         CentralBracket central(data);
-        return MainStartup::companyItems(data);
+        return MainStartup::companies(data);
     }();
-    for (const QString& item : items)
-        if (DiagnosisRun::companyIdOf(item) == company)
-            return item;
+    for (const Company& candidate : companies)
+        if (candidate.id == company)
+            return candidate;
     throw RunFailure(QStringLiteral("company %1 is not among the operator's companies").arg(company));
 }
 
@@ -201,13 +201,12 @@ int runLoggedIn(DataModule& data, const CommandArgs& args, int kind, const std::
     data.session().testKind = kind;
     if (kind == 2)
         prepareEarlier(data, args, patient.id);
-    const QString item = companyItem(data, args.integer("company"));
+    const Company company = chosenCompany(data, args.integer("company"));
     storeReadings(data, grid);
 
     RunChoices choices;
     choices.organs = organs;
     choices.complaint = args.value("complaints");
-    choices.companyItemText = item;
     choices.recommendations = args.has("recommendations");
     const EngineInput input = runinput::engineInput(data, patient, choices);
     RunStages stages(data, input);
@@ -217,7 +216,7 @@ int runLoggedIn(DataModule& data, const CommandArgs& args, int kind, const std::
     options.confirm = false;
     options.openResult = false;
     options.recommendationsPage = input.recommendations;
-    const DiagnosisRun::Outcome outcome = run.run(item, options);
+    const DiagnosisRun::Outcome outcome = run.run(company, options);
     if (!outcome.completed)
         return 1;
     out << outcome.archive << "\n" << outcome.historyId << "\n" << patient.id << "\n";

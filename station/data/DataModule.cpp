@@ -56,8 +56,8 @@ bool DataModule::reconnectCentral()
         return true;
     } catch (const db::Error& e) {
         m_lastCentralError = e.message();
-        m_dialogs->error(m_session.u(38) + QStringLiteral("\r\n") + m_session.u(39) + QStringLiteral("\r\n")
-                         + m_session.u(40));
+        m_dialogs->error(m_session.u(Message::CentralUnreachable) + QStringLiteral("\r\n") + m_session.u(Message::CentralUnreachableSecondLine) + QStringLiteral("\r\n")
+                         + m_session.u(Message::CentralUnreachableThirdLine));
         return false;
     }
 }

@@ -28,9 +28,6 @@ public:
     bool loggedIn = false;
     QString siteHost;
     QString keyboardLayout;
-    int kompKatId = 0;
-    int sex = 0;
-    double maxVall4 = 0;
 
     // Local database: starts the embedded server on the first call, then (re)connects and
     // switches the connection to UTF-8. Throws db::Error.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/data/Message.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@ public:
 
     // Message text U<n> (1..100); empty when not loaded or out of range.
     QString u(int n) const { return n >= 1 && n <= 100 ? m_u[n] : QString(); }
+    QString u(Message message) const { return u(int(message)); }
     void setU(int n, const QString& text)
     {
         if (n >= 1 && n <= 100)

@@ -53,14 +53,14 @@ QString DiagnosisEngine::numberText(double value)
     return numtext::shortest(QString::number(value, 'g', 15).toDouble());
 }
 
-void DiagnosisEngine::fillVvod()
+void DiagnosisEngine::fillInputTable()
 {
-    db::Result izmer = query(QStringLiteral("select * from izmer"));
+    db::Result readings = query(QStringLiteral("select * from izmer"));
     int n = 0;
-    for (int c = 1; c < izmer.columnCount(); ++c) {
-        for (int row = 0; row < 5 && row < izmer.rowCount(); ++row) {
+    for (int c = 1; c < readings.columnCount(); ++c) {
+        for (int row = 0; row < 5 && row < readings.rowCount(); ++row) {
             ++n;
-            exec(QStringLiteral("UPDATE vvod SET vall = ") + izmer.text(row, c) + QStringLiteral(" WHERE id=")
+            exec(QStringLiteral("UPDATE vvod SET vall = ") + readings.text(row, c) + QStringLiteral(" WHERE id=")
                  + QString::number(n) + QLatin1Char(';'));
         }
     }
@@ -99,8 +99,8 @@ void DiagnosisEngine::runDiagnosis()
 // Opening stage: company column, texts, results file, organ systems, age, sex, offsets.
 void DiagnosisEngine::opening()
 {
-    db::Result komp = central(QStringLiteral("select field from komp_kat where id=") + QString::number(m_in.companyId));
-    m_kompField = komp.next() ? columnName(komp.text(QStringLiteral("field")).trimmed()) : QString();
+    db::Result komp = central(QStringLiteral("select field from komp_kat where id=") + QString::number(m_in.company.id));
+    m_companyColumn = komp.next() ? columnName(komp.text(QStringLiteral("field")).trimmed()) : QString();
 
     m_texts = EngineTexts::load(m_data.path(QStringLiteral("base/lang.ini")), m_in.lang);
 
@@ -137,10 +137,9 @@ int DiagnosisEngine::ageOn(const QDate& b, const QDate& today)
 
 void DiagnosisEngine::ageAndSex()
 {
-    m_out.age = ageOn(m_in.patient.beth, Clock::current().today());
+    m_out.age = ageOn(m_in.patient.birth, Clock::current().today());
     m_results.writeInteger(QStringLiteral("osn"), QStringLiteral("old"), m_out.age);
-    m_data.sex = m_in.patient.sex;
-    m_results.writeInteger(QStringLiteral("osn"), QStringLiteral("pol"), m_data.sex);
+    m_results.writeInteger(QStringLiteral("osn"), QStringLiteral("pol"), m_in.patient.sex);
 }
 
 std::array<const char*, 5> DiagnosisEngine::rowOffsets(int age)
@@ -159,7 +158,7 @@ std::array<const char*, 5> DiagnosisEngine::rowOffsets(int age)
     return {"0.001", "0.002", "0.003", "0.004", "0.005"};
 }
 
-int DiagnosisEngine::saveDan(const QString& archiveFile)
+int DiagnosisEngine::storeTest(const QString& archiveFile)
 {
     db::Result measure =
         query(m_in.usb == 1 ? QStringLiteral("select * from izmerusb") : QStringLiteral("select * from izmer"));
@@ -173,7 +172,7 @@ int DiagnosisEngine::saveDan(const QString& archiveFile)
     lines << QString::number(m_in.patient.id) + QLatin1Char(',');
     lines << QStringLiteral("now(),");
     lines << sql::text(m_in.complaint) + QLatin1Char(',');
-    lines << sql::text(m_in.companyItemText.left(50).trimmed()) + QLatin1Char(',');
+    lines << sql::text(m_in.company.historyText()) + QLatin1Char(',');
     lines << QString::number(m_data.session().testKind) + QStringLiteral(", ");
     for (int flag : m_in.organs)
         lines << QString::number(flag == 1 ? 1 : 0) + QLatin1Char(',');

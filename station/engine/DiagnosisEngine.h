@@ -22,11 +22,11 @@ class DiagnosisEngine {
 public:
     DiagnosisEngine(DataModule& data, EngineInput input);
 
-    void fillVvod();
+    void fillInputTable();
     void runDiagnosis();
     // Stores the test in the history, naming its archive (a file of arh/ already written), and
     // returns the id of the new row.
-    int saveDan(const QString& archiveFile);
+    int storeTest(const QString& archiveFile);
 
     const EngineOutcome& outcome() const { return m_out; }
 
@@ -110,5 +110,5 @@ private:
     EngineOutcome m_out;
     EngineTexts m_texts;
     IniDocument m_results;
-    QString m_kompField;
+    QString m_companyColumn;
 };

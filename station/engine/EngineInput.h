@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/data/Company.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -7,8 +9,8 @@
 // The patient row the engine works on: the register's current row.
 struct PatientRow {
     int id = 0;
-    QString fio;
-    QDate beth;
+    QString name;
+    QDate birth;
     int sex = 1; // 1 male, 0 female
 };
 
@@ -18,9 +20,8 @@ struct EngineInput {
     std::array<int, 4> organs{0, 0, 0, 0};
     QString complaint;
     PatientRow patient;
-    int companyId = 0;
-    // The chosen item of the company list; the history keeps its first 50 characters.
-    QString companyItemText;
+    // The company the test runs for (the run sets it).
+    Company company;
     QString lang = QStringLiteral("ru");
     int usb = 0;
     bool recommendations = false;
@@ -32,9 +33,9 @@ struct EngineInput {
 // Values a run leaves behind besides its tables and the results file.
 struct EngineOutcome {
     int age = 0;
-    int stZashl = 0;
+    int slagLevel = 0;
     double pzFrac = 0.01;
     double bioAge = 0;
-    double maxVall4 = 0;
+    double largestRuleWeight = 0;
     QString activatedLayout;
 };

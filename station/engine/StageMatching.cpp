@@ -97,7 +97,7 @@ QString DiagnosisEngine::insertValues(const db::Result& rule, const QString& mx)
     for (const char* number : {"or1", "or2", "or3", "or4", "old_do", "old_po", "sex"})
         values << field(rule, number);
     values << sql::text(field(rule, "name_em")) << sql::text(field(rule, "name_utv"))
-           << sql::text(rule.text(m_kompField)) << field(rule, "gr_dn") << field(rule, "gr_life4")
+           << sql::text(rule.text(m_companyColumn)) << field(rule, "gr_dn") << field(rule, "gr_life4")
            << field(rule, "onko");
     return QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
@@ -114,13 +114,13 @@ void DiagnosisEngine::insertMatches(const QStringList& rows)
 void DiagnosisEngine::matching(double onko, double sred)
 {
     exec(QStringLiteral("delete from temp_d"));
-    const int sexCode = m_data.sex == 0 ? 2 : m_data.sex;
+    const int sexCode = m_in.patient.sex == 0 ? 2 : m_in.patient.sex;
     db::Result rules = central(QStringLiteral("SELECT bn.*, g.name_gr,g.name_gru, g.name_emoc, "
                                               "b.id,b.ngrup,b.max1,b.ma1,b.max2,b.ma2,b.max3,b.ma3,b.max4,\n"
                                               " b.ma4,b.min1,b.mi1,b.min2,b.mi2,b.min3,b.mi3,b.min4,b.mi4,b.kol,b.or1,"
                                               "b.or2,b.or3,b.or4,old_do,b.old_po,b.sex,\n"
                                               " b.gr_dn,b.gr_life4,b.onko, b.")
-                               + m_kompField + QStringLiteral("\n from base_di1 b inner join ")
+                               + m_companyColumn + QStringLiteral("\n from base_di1 b inner join ")
                                + sql::languageTable(QStringLiteral("sp_grup_"), m_in.lang)
                                + QStringLiteral(" g on b.ngrup=g.id_grup inner join ")
                                + sql::languageTable(QStringLiteral("base_di1_name_"), m_in.lang)

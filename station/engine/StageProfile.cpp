@@ -64,24 +64,24 @@ double DiagnosisEngine::smoothing()
 
 void DiagnosisEngine::readingExport(double sred)
 {
-    const QString izm = QStringLiteral("izm");
+    const QString measurements = QStringLiteral("izm");
     db::Result rows = query(QStringLiteral("select id,name,nom,vall,vall_avg2 from vvod where id<71 order by id"));
     for (int q = 1; rows.next(); q = q % 5 + 1) {
         const QString key = rows.text(QStringLiteral("name")) + QString::number(q);
-        put(izm, key, numberText(rows.toDouble(QStringLiteral("vall"))));
-        put(izm, key + QLatin1Char('_'), numberText(rows.toDouble(QStringLiteral("vall_avg2"))));
+        put(measurements, key, numberText(rows.toDouble(QStringLiteral("vall"))));
+        put(measurements, key + QLatin1Char('_'), numberText(rows.toDouble(QStringLiteral("vall_avg2"))));
     }
     if (m_in.usb == 1) {
         db::Result raw = query(QStringLiteral("select * from izmerusb"));
         for (int q = 1; raw.next(); q = q % 5 + 1) {
             for (int p = 0; p < points::kCount; ++p)
-                put(izm, points::codes()[p] + QString::number(q), numberText(raw.toDouble(points::columns()[p])));
+                put(measurements, points::codes()[p] + QString::number(q), numberText(raw.toDouble(points::columns()[p])));
         }
     }
     db::Result organs =
         query(QStringLiteral("select id,name,nom,vall,vall_avg2 from vvod where id>70 and id<75 order by id"));
     for (int q = 1; organs.next() && q <= 4; ++q)
-        put(izm, QStringLiteral("org%1").arg(q), numberText(organs.toDouble(QStringLiteral("vall"))));
+        put(measurements, QStringLiteral("org%1").arg(q), numberText(organs.toDouble(QStringLiteral("vall"))));
     put(QStringLiteral("osn"), QStringLiteral("sred"), numtext::fourDecimal(sred));
 }
 
@@ -94,7 +94,7 @@ void DiagnosisEngine::header()
         QDateTime::fromString(now.text(QStringLiteral("dat")).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
     put(osn, QStringLiteral("dat"), numtext::dateText(date));
     put(osn, QStringLiteral("dat2"), numtext::dateText(date.addDays(365)));
-    put(osn, QStringLiteral("fio"), m_in.patient.fio);
+    put(osn, QStringLiteral("fio"), m_in.patient.name);
     put(osn, QStringLiteral("galob"), m_in.complaint);
     const db::Result& op = m_data.operatorRow();
     const auto field = [&op](const char* name) {
@@ -108,7 +108,7 @@ void DiagnosisEngine::header()
     put(osn, QStringLiteral("tel3"), field("tel3"));
     put(osn, QStringLiteral("sait"), field("Sait"));
     put(osn, QStringLiteral("prim"), field("prim"));
-    put(osn, QStringLiteral("dat_r"), m_in.patient.beth.isValid() ? numtext::dateText(m_in.patient.beth) : QString());
+    put(osn, QStringLiteral("dat_r"), m_in.patient.birth.isValid() ? numtext::dateText(m_in.patient.birth) : QString());
 }
 
 void DiagnosisEngine::ranks()
@@ -137,15 +137,15 @@ double DiagnosisEngine::indicators()
     put(ra, QStringLiteral("kl_mut"), numtext::fixed(klMut, 4, 3));
 
     if (onko != 0) {
-        m_out.stZashl = 7;
+        m_out.slagLevel = 7;
     } else {
         db::Result top = query(QStringLiteral("select id,nom,vall2 from vvod where id<71 and vall=(select max(vall) as "
                                               "mm from vvod where id<71 and m_nom=1) and m_nom=1 Order by nom desc"));
-        m_out.stZashl = top.next() ? top.toInt(QStringLiteral("nom")) + 1 : 0;
+        m_out.slagLevel = top.next() ? top.toInt(QStringLiteral("nom")) + 1 : 0;
     }
     put(ra, QStringLiteral("st_zashl"),
-        d(35) + QLatin1Char(' ') + QString::number(m_out.stZashl) + QLatin1Char(' ') + d(36));
-    put(ra, QStringLiteral("st_zashln"), QString::number(m_out.stZashl));
+        d(35) + QLatin1Char(' ') + QString::number(m_out.slagLevel) + QLatin1Char(' ') + d(36));
+    put(ra, QStringLiteral("st_zashln"), QString::number(m_out.slagLevel));
 
     put(ra, QStringLiteral("min_d"),
         numtext::fixed(scalar(QStringLiteral("select min(v.vall) as vall from vvod v  where id<71")).value_or(0), 4,

@@ -7,7 +7,6 @@
 
 namespace {
 
-QString C(double value) { return numtext::fourDecimal(value); }
 
 bool isTwoScaleSegment(int id) { return id == 51 || id == 52; }
 
@@ -17,8 +16,7 @@ double DiagnosisEngine::spine()
 {
     db::Result segments = central(QStringLiteral("select * from pozvon"));
     const double m = scalar(QStringLiteral("SELECT max(vall4) AS tep1 FROM temp_d ")).value_or(0);
-    m_out.maxVall4 = m;
-    m_data.maxVall4 = m;
+    m_out.largestRuleWeight = m;
     const double h = m / 2;
     const double t = m * 0.95;
     const QString section = QStringLiteral("pozvon");
@@ -26,12 +24,12 @@ double DiagnosisEngine::spine()
     double spineMax = 0;
     for (int y = 1; segments.next(); ++y) {
         db::Result r = query(
-            QStringLiteral("SELECT Max(vall4) AS m1,\n") + QStringLiteral("case when Max(vall4)<") + C(h)
-            + QStringLiteral(" then 1 else case when Max(vall4)<=") + C(t)
-            + QStringLiteral(" then 2 else case when Max(vall4)>") + C(t) + QStringLiteral(" then case when ")
+            QStringLiteral("SELECT Max(vall4) AS m1,\n") + QStringLiteral("case when Max(vall4)<") + numtext::fourDecimal(h)
+            + QStringLiteral(" then 1 else case when Max(vall4)<=") + numtext::fourDecimal(t)
+            + QStringLiteral(" then 2 else case when Max(vall4)>") + numtext::fourDecimal(t) + QStringLiteral(" then case when ")
             + QString::number(m_out.age) + QStringLiteral("<17 then 3 else 4 end end end end AS name,\n")
-            + QStringLiteral("case when Max(vall4)<") + C(h) + QStringLiteral(" then 1 else case when Max(vall4)<")
-            + C(t) + QStringLiteral(" then 2 else case when Max(vall4)>=") + C(t)
+            + QStringLiteral("case when Max(vall4)<") + numtext::fourDecimal(h) + QStringLiteral(" then 1 else case when Max(vall4)<")
+            + numtext::fourDecimal(t) + QStringLiteral(" then 2 else case when Max(vall4)>=") + numtext::fourDecimal(t)
             + QStringLiteral(" then 3 end end end as name2\n") + QStringLiteral("FROM temp_d WHERE id In (")
             + sql::idList(segments.text(QStringLiteral("id_d"))) + QLatin1Char(')'));
         r.next();
@@ -49,7 +47,7 @@ double DiagnosisEngine::spine()
         } else {
             const int band = r.toInt(QStringLiteral("name"));
             value = m1 * 100;
-            text = (band >= 1 && band <= 4 ? d(10 + band) : QString()) + QLatin1Char(' ') + C(value) + QLatin1Char('%');
+            text = (band >= 1 && band <= 4 ? d(10 + band) : QString()) + QLatin1Char(' ') + numtext::fourDecimal(value) + QLatin1Char('%');
         }
         put(section, QStringLiteral("st%1").arg(y), text);
         put(section, QStringLiteral("sv%1").arg(y), numberText(value));
@@ -88,14 +86,14 @@ void DiagnosisEngine::minerals()
         for (const char* text : {"name_kol", "pitanie", "opisanie"})
             lines << sql::text(minerals.text(QLatin1String(text))) + QStringLiteral(" as ") + QLatin1String(text)
                     + QStringLiteral(", ");
-        lines << C(lo + hi).trimmed() + QStringLiteral(" as val1, ");
+        lines << numtext::fourDecimal(lo + hi).trimmed() + QStringLiteral(" as val1, ");
         lines << (upper ? QStringLiteral("'' as name_koral, ")
                         : sql::text(minerals.text(QStringLiteral("name_koral"))) + QStringLiteral(" as name_koral, "));
         lines << (upper ? QStringLiteral("'' as name_24 ")
                         : sql::text(minerals.text(QStringLiteral("name_24"))) + QStringLiteral(" as name_24 "));
         exec(lines.join(QLatin1Char('\n')));
         const double p = numtext::roundHalfEven((upper ? hi : lo) * minerals.toDouble(QStringLiteral("form")) / 2, 1);
-        const QString percent = p < 1 ? QString() : C(p) + QLatin1Char('%');
+        const QString percent = p < 1 ? QString() : numtext::fourDecimal(p) + QLatin1Char('%');
         put(section, QStringLiteral("i%1").arg(y), upper ? percent : QString());
         put(section, QStringLiteral("n%1").arg(y), upper ? QString() : percent);
     }

@@ -7,7 +7,6 @@
 
 namespace {
 
-QString C(double value) { return numtext::fourDecimal(value); }
 
 QString perHundred(double share)
 {
@@ -54,7 +53,7 @@ double DiagnosisEngine::summary()
     put(QStringLiteral("Holest"), QStringLiteral("st1"), v1 + QLatin1Char(' ') + d(25));
     put(QStringLiteral("Holest"), QStringLiteral("st2"), QStringLiteral("4 ") + d(25));
 
-    const bool female = m_data.sex == 0;
+    const bool female = m_in.patient.sex == 0;
     const QString a = female ? QStringLiteral("70") : QStringLiteral("30");
     const QString b = female ? QStringLiteral("30") : QStringLiteral("70");
     put(QStringLiteral("Gr_WC"), QStringLiteral("st1"), a);
@@ -103,7 +102,7 @@ void DiagnosisEngine::parasites(double balance)
     put(section, QStringLiteral("pr1"), mean >= hi ? QString() : perHundred(hi));
 
     db::Result product =
-        central(QStringLiteral("select ") + m_kompField + QStringLiteral(" from base_di1 where id=231"));
+        central(QStringLiteral("select ") + m_companyColumn + QStringLiteral(" from base_di1 where id=231"));
     put(section, QStringLiteral("n_paraz"), product.next() ? product.text(0, 0) : QString());
 }
 
@@ -117,11 +116,11 @@ void DiagnosisEngine::diseaseGroups(double onko, std::optional<double> system14,
         QString value;
         if (id == 6) {
             // Without an organ system 14 there is no percentage; the group reads as not found.
-            value = onko == 1.0 && system14 ? C(*system14 / 100) : QStringLiteral("0.01");
+            value = onko == 1.0 && system14 ? numtext::fourDecimal(*system14 / 100) : QStringLiteral("0.01");
         } else {
             const std::optional<double> s =
                 scalar(QStringLiteral("SELECT  sum(vall4) as max_gr \nfrom temp_d where ngrup=") + QString::number(id));
-            value = id == 8 ? C(spineMax) : s ? C(*s) : QStringLiteral("0.01");
+            value = id == 8 ? numtext::fourDecimal(spineMax) : s ? numtext::fourDecimal(*s) : QStringLiteral("0.01");
         }
         put(QStringLiteral("Gr_bol"), QStringLiteral("n%1").arg(y), groups.text(QStringLiteral("name_gr")));
         put(QStringLiteral("Gr_bol"), QStringLiteral("v%1").arg(y), value);

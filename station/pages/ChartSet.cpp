@@ -40,26 +40,26 @@ const QColor kGaugeBlue(138, 194, 227);
 } // namespace
 
 ChartSet::ChartSet()
-    : chart1({1033, 196}, 17, 10, 13), chart20({560, 102}, 8, 6, 11), chart2({990, 158}, 21, true),
-      chart10({676, 99}, 16, false), chart11({676, 99}, 16, false), chart4({208, 193}, gaugeColour(0), 19),
-      chart12({138, 138}, kGaugeBlue, 15), chart13({138, 138}, kGaugeBlue, 15),
-      chart3({211, 188}, look(kSpring, kRed, 68, 19, 0.95, true, false)), chart5({329, 173}, groupedLook()),
-      chart6({298, 175}, look(kOrange, kLightGreen, 68, 15, 0.9, false, true)),
-      chart14({147, 119}, look(kOrange, kLightGreen, 68, 13, 0.9, false, true)),
-      chart15({182, 81}, look(kSpring, kRed, 68, 15, 0.95, true, false)),
-      chart17({147, 119}, look(kOrange, kLightGreen, 68, 13, 0.9, false, true)),
-      chart18({182, 81}, look(kSpring, kRed, 68, 15, 0.95, true, false)), chart7({862, 164}, 8),
-      chart8({354, 159}, QColor(243, 186, 231), QColor(183, 242, 211), false, false),
-      chart9({401, 159}, QColor(255, 223, 191), QColor(155, 225, 176), false, false),
-      chart16({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), false, true),
-      chart19({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), true, true)
+    : measurements({1033, 196}, 17, 10, 13), repeatMeasurements({560, 102}, 8, 6, 11), vitamins({990, 158}, 21, true),
+      earlierVitamins({676, 99}, 16, false), currentVitamins({676, 99}, 16, false), riskGauge({208, 193}, gaugeColour(0), 19),
+      earlierRiskGauge({138, 138}, kGaugeBlue, 15), currentRiskGauge({138, 138}, kGaugeBlue, 15),
+      cancerMarkers({211, 188}, look(kSpring, kRed, 68, 19, 0.95, true, false)), wcComparison({329, 173}, groupedLook()),
+      cholesterol({298, 175}, look(kOrange, kLightGreen, 68, 15, 0.9, false, true)),
+      earlierCholesterol({147, 119}, look(kOrange, kLightGreen, 68, 13, 0.9, false, true)),
+      earlierCancerMarkers({182, 81}, look(kSpring, kRed, 68, 15, 0.95, true, false)),
+      currentCholesterol({147, 119}, look(kOrange, kLightGreen, 68, 13, 0.9, false, true)),
+      currentCancerMarkers({182, 81}, look(kSpring, kRed, 68, 15, 0.95, true, false)), diseaseGroups({862, 164}, 8),
+      emotions({354, 159}, QColor(243, 186, 231), QColor(183, 242, 211), false, false),
+      stress({401, 159}, QColor(255, 223, 191), QColor(155, 225, 176), false, false),
+      earlierStress({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), false, true),
+      currentStress({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), true, true)
 {
     const std::pair<PageChart*, const char*> names[] = {
-        {&chart1, "Chart1"},   {&chart2, "Chart2"},   {&chart3, "Chart3"},   {&chart4, "Chart4"},
-        {&chart5, "Chart5"},   {&chart6, "Chart6"},   {&chart7, "Chart7"},   {&chart8, "Chart8"},
-        {&chart9, "Chart9"},   {&chart10, "Chart10"}, {&chart11, "Chart11"}, {&chart12, "Chart12"},
-        {&chart13, "Chart13"}, {&chart14, "Chart14"}, {&chart15, "Chart15"}, {&chart16, "Chart16"},
-        {&chart17, "Chart17"}, {&chart18, "Chart18"}, {&chart19, "Chart19"}, {&chart20, "Chart20"},
+        {&measurements, "Chart1"},   {&vitamins, "Chart2"},   {&cancerMarkers, "Chart3"},   {&riskGauge, "Chart4"},
+        {&wcComparison, "Chart5"},   {&cholesterol, "Chart6"},   {&diseaseGroups, "Chart7"},   {&emotions, "Chart8"},
+        {&stress, "Chart9"},   {&earlierVitamins, "Chart10"}, {&currentVitamins, "Chart11"}, {&earlierRiskGauge, "Chart12"},
+        {&currentRiskGauge, "Chart13"}, {&earlierCholesterol, "Chart14"}, {&earlierCancerMarkers, "Chart15"}, {&earlierStress, "Chart16"},
+        {&currentCholesterol, "Chart17"}, {&currentCancerMarkers, "Chart18"}, {&currentStress, "Chart19"}, {&repeatMeasurements, "Chart20"},
     };
     for (const auto& [chart, name] : names)
         chart->setName(QLatin1String(name));

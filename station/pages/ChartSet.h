@@ -13,31 +13,31 @@ public:
     ChartSet();
 
     // Measurement pictures of lex1 and snazn.
-    MeasureChart chart1;
-    MeasureChart chart20;
+    MeasureChart measurements;
+    MeasureChart repeatMeasurements;
     // Vitamin tracks of lex1 and slex.
-    TrackChart chart2;
-    TrackChart chart10;
-    TrackChart chart11;
+    TrackChart vitamins;
+    TrackChart earlierVitamins;
+    TrackChart currentVitamins;
     // Risk gauges of lex1 and slex.
-    GaugeChart chart4;
-    GaugeChart chart12;
-    GaugeChart chart13;
+    GaugeChart riskGauge;
+    GaugeChart earlierRiskGauge;
+    GaugeChart currentRiskGauge;
     // Bar pairs with marks.
-    PairChart chart3;
-    PairChart chart5;
-    PairChart chart6;
-    PairChart chart14;
-    PairChart chart15;
-    PairChart chart17;
-    PairChart chart18;
+    PairChart cancerMarkers;
+    PairChart wcComparison;
+    PairChart cholesterol;
+    PairChart earlierCholesterol;
+    PairChart earlierCancerMarkers;
+    PairChart currentCholesterol;
+    PairChart currentCancerMarkers;
     // Disease groups.
-    GroupChart chart7;
+    GroupChart diseaseGroups;
     // Balance of the two types.
-    BalanceChart chart8;
-    BalanceChart chart9;
-    BalanceChart chart16;
-    BalanceChart chart19;
+    BalanceChart emotions;
+    BalanceChart stress;
+    BalanceChart earlierStress;
+    BalanceChart currentStress;
 
     // Colour of the risk gauge bar for a load in percent.
     static QColor gaugeColour(double percent);

@@ -27,10 +27,10 @@ void ResultPages::groupProducts(const GroupPage& settings)
     int p = 0;
     int n = 1;
     for (const LayoutRow& row : frame.layout(QStringLiteral("life4"), true)) {
-        if (row.grup1 == 3) {
+        if (row.kind == 3) {
             frame.useRowFont(row);
             m_page.setBold(false);
-            const QString threshold = numtext::pageDecimal(settings.factor * m_data.maxVall4);
+            const QString threshold = numtext::pageDecimal(settings.factor * m_largestRuleWeight);
             db::Result groups = frame.local(QStringLiteral("select %1 from temp_d where vall4>=%2 group by %1")
                                                 .arg(settings.groupColumn, threshold));
             while (groups.next()) {
@@ -39,14 +39,14 @@ void ResultPages::groupProducts(const GroupPage& settings)
                                       .arg(settings.wordingsSelect, groups.text(settings.groupColumn)));
                 while (wordings.next()) {
                     m_page.growPage(settings.growByLines ? settings.lineStep * n : settings.lineStep);
-                    m_page.drawTextBlock(row.ex, row.ey + p, row.with, row.c, settings.wording(wordings), n);
+                    m_page.drawTextBlock(row.x, row.y + p, row.width, row.alignment, settings.wording(wordings), n);
                     p += settings.lineStep * n;
                 }
             }
         }
-        if (row.grup1 == 5)
-            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/pech.bmp")), row.ex, row.ey + p);
-        if (row.grup1 == 0)
+        if (row.kind == 5)
+            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/pech.bmp")), row.x, row.y + p);
+        if (row.kind == 0)
             frame.drawItem(row, frame.itemText(row, PageFrame::DanSource::CompanyRow), p, n);
     }
     frame.closeCompanyRow();
@@ -55,7 +55,7 @@ void ResultPages::groupProducts(const GroupPage& settings)
 
 void ResultPages::Dnona()
 {
-    const int sex = m_data.sex;
+    const int sex = m_patientSex;
     groupProducts({11, 0.9, QStringLiteral("gr_dn"), QStringLiteral("*"), 20, true, [sex](const db::Result& r) {
                        return r.text(sex != 0 ? QStringLiteral("name_m") : QStringLiteral("name_w"));
                    }});

@@ -10,21 +10,21 @@ enum class DanSource { Results, CompanyRow };
 
 // One row of a page layout (central table conf_list): what to draw where, in which font.
 struct LayoutRow {
-    QString nam;
-    int grup1 = 0;
-    QString kat;
-    QString nval;
-    QString val;
-    int ex = 0;
-    int ey = 0;
-    int with = 0;
-    int c = 0;
-    int esize = 10;
-    int ebold = 0;
-    quint32 ecolor = 0;
-    QString sfont;
+    QString layout;
+    int kind = 0;
+    QString source;
+    QString key;
+    QString variant;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int alignment = 0;
+    int fontSize = 10;
+    int boldFlag = 0;
+    quint32 colour = 0;
+    QString fontFace;
 
-    bool bold() const { return ebold == 1; }
+    bool bold() const { return boldFlag == 1; }
     // The current row of a layout query.
     static LayoutRow fromResult(const db::Result& row);
 };

@@ -26,13 +26,13 @@ void drawListRow(PageFrame& frame, const LayoutRow& row, const Column (&columns)
     bool counted = false;
     for (const Column& column : columns) {
         if (const std::optional<int> lines =
-                page.drawTextBlock(row.ex + column.dx, row.ey + p, column.width, column.alignment, column.text)) {
+                page.drawTextBlock(row.x + column.dx, row.y + p, column.width, column.alignment, column.text)) {
             tallest = counted ? std::max(tallest, *lines) : *lines;
             counted = true;
         }
     }
     s = tallest;
-    page.dottedRule(row.ey + p + q * s);
+    page.dottedRule(row.y + p + q * s);
     p += q * s;
 }
 
@@ -54,7 +54,7 @@ void ResultPages::drawRec1(PageFrame& frame, int& s)
     int p = 0;
     int count = 0;
     for (const LayoutRow& row : frame.layout(QStringLiteral("rec1"), true)) {
-        if (row.grup1 == 3) {
+        if (row.kind == 3) {
             const std::optional<double> average = averageWeight(frame);
             if (!average)
                 continue;
@@ -63,14 +63,14 @@ void ResultPages::drawRec1(PageFrame& frame, int& s)
             while (list.next()) {
                 const double weight = numtext::roundHalfEven(list.toDouble(QStringLiteral("vall4")) * 100, 1);
                 const Column columns[3] = {
-                    {numtext::pageDecimal(weight) + QLatin1Char('%'), 0, row.with, row.c},
-                    {list.text(QStringLiteral("name_em")), 60, row.with, row.c},
-                    {list.text(QStringLiteral("name_utv")), 640, row.with, row.c},
+                    {numtext::pageDecimal(weight) + QLatin1Char('%'), 0, row.width, row.alignment},
+                    {list.text(QStringLiteral("name_em")), 60, row.width, row.alignment},
+                    {list.text(QStringLiteral("name_utv")), 640, row.width, row.alignment},
                 };
                 drawListRow(frame, row, columns, q, p, s);
             }
         }
-        if (row.grup1 == 0)
+        if (row.kind == 0)
             frame.drawItem(row, frame.itemText(row, PageFrame::DanSource::CompanyRow), p, count);
     }
     frame.save(QStringLiteral("rec1"));
@@ -83,10 +83,10 @@ void ResultPages::drawRec2(PageFrame& frame, int& s)
     int p = 0;
     int count = 0;
     for (const LayoutRow& row : frame.layout(QStringLiteral("rec2"), true)) {
-        const bool vitamins = row.grup1 == 3 && is(row.nval, "vit");
-        const bool minerals = row.grup1 == 3 && is(row.nval, "min");
+        const bool vitamins = row.kind == 3 && is(row.key, "vit");
+        const bool minerals = row.kind == 3 && is(row.key, "min");
         if (vitamins || minerals) {
-            m_page.dottedRule(row.ey + p);
+            m_page.dottedRule(row.y + p);
             db::Result list =
                 frame.local(vitamins ? QStringLiteral("select pitanie,pr_gr,opisanie,name_k from vitamin where val1<>1 "
                                                       "group by pitanie,pr_gr,opisanie,name_k order by pr_gr")
@@ -101,7 +101,7 @@ void ResultPages::drawRec2(PageFrame& frame, int& s)
             }
             p += vitamins ? q * s + 10 : q;
         }
-        if (row.grup1 == 0)
+        if (row.kind == 0)
             frame.drawItem(row, frame.itemText(row, PageFrame::DanSource::CompanyRow), p, count);
     }
     frame.save(QStringLiteral("rec2"));

@@ -18,7 +18,7 @@ QString percentText(double value) { return numtext::pageDecimal(value) + QLatin1
 
 void ResultPages::paste(PageChart& chart, const LayoutRow& row)
 {
-    pasteChart(chart, m_page, m_data.path(QStringLiteral("img/tmp/gr1.bmp")), row.ex, row.ey);
+    pasteChart(chart, m_page, m_data.path(QStringLiteral("img/tmp/gr1.bmp")), row.x, row.y);
 }
 
 void ResultPages::fillMeasure(MeasureChart& chart, const IniDocument& results)
@@ -34,39 +34,39 @@ void ResultPages::fillMeasure(MeasureChart& chart, const IniDocument& results)
 void ResultPages::drawLex1Chart(PageFrame& frame, const LayoutRow& row)
 {
     const IniDocument& c = frame.current();
-    if (is(row.kat, "gr_izm")) {
-        fillMeasure(m_charts.chart1, c);
-        paste(m_charts.chart1, row);
-    } else if (is(row.kat, "gr_vit")) {
+    if (is(row.source, "gr_izm")) {
+        fillMeasure(m_charts.measurements, c);
+        paste(m_charts.measurements, row);
+    } else if (is(row.source, "gr_vit")) {
         for (int i = 1; i <= 18; ++i)
-            m_charts.chart2.setBar(i - 1, results::number(c, QStringLiteral("gr_vit"), QStringLiteral("v%1").arg(i)),
+            m_charts.vitamins.setBar(i - 1, results::number(c, QStringLiteral("gr_vit"), QStringLiteral("v%1").arg(i)),
                                    results::text(c, QStringLiteral("gr_vit"), QStringLiteral("n%1").arg(i)));
-        paste(m_charts.chart2, row);
-    } else if (is(row.kat, "gr_pz")) {
+        paste(m_charts.vitamins, row);
+    } else if (is(row.source, "gr_pz")) {
         const double p = results::number(c, QStringLiteral("ra"), QStringLiteral("pz"));
-        m_charts.chart4.setValue(p, percentText(p));
-        m_charts.chart4.setColour(ChartSet::gaugeColour(p));
-        paste(m_charts.chart4, row);
-    } else if (is(row.kat, "gr_onko")) {
+        m_charts.riskGauge.setValue(p, percentText(p));
+        m_charts.riskGauge.setColour(ChartSet::gaugeColour(p));
+        paste(m_charts.riskGauge, row);
+    } else if (is(row.source, "gr_onko")) {
         for (int i = 0; i < 2; ++i) {
             const double v = results::number(c, QStringLiteral("gr_onko"), QStringLiteral("st%1").arg(i + 1)) * 100;
-            m_charts.chart3.setBar(0, i, v, percentText(v));
+            m_charts.cancerMarkers.setBar(0, i, v, percentText(v));
         }
-        paste(m_charts.chart3, row);
-    } else if (is(row.kat, "gr_wc")) {
+        paste(m_charts.cancerMarkers, row);
+    } else if (is(row.source, "gr_wc")) {
         for (int i = 0; i < 2; ++i) {
-            m_charts.chart5.setBar(0, i, results::number(c, QStringLiteral("gr_wc"), QStringLiteral("st%1").arg(i + 1)),
+            m_charts.wcComparison.setBar(0, i, results::number(c, QStringLiteral("gr_wc"), QStringLiteral("st%1").arg(i + 1)),
                                    frame.langText(QStringLiteral("lex59")));
-            m_charts.chart5.setBar(1, i, results::number(c, QStringLiteral("gr_wc"), QStringLiteral("v%1").arg(i + 1)),
+            m_charts.wcComparison.setBar(1, i, results::number(c, QStringLiteral("gr_wc"), QStringLiteral("v%1").arg(i + 1)),
                                    frame.langText(QStringLiteral("lex68")));
         }
-        paste(m_charts.chart5, row);
-    } else if (is(row.kat, "gr_holest")) {
-        m_charts.chart6.setBar(0, 0, results::number(c, QStringLiteral("Holest"), QStringLiteral("v1")),
+        paste(m_charts.wcComparison, row);
+    } else if (is(row.source, "gr_holest")) {
+        m_charts.cholesterol.setBar(0, 0, results::number(c, QStringLiteral("Holest"), QStringLiteral("v1")),
                                frame.langText(QStringLiteral("lex68")));
-        m_charts.chart6.setBar(0, 1, results::number(c, QStringLiteral("Holest"), QStringLiteral("v2")),
+        m_charts.cholesterol.setBar(0, 1, results::number(c, QStringLiteral("Holest"), QStringLiteral("v2")),
                                frame.langText(QStringLiteral("lex59")));
-        paste(m_charts.chart6, row);
+        paste(m_charts.cholesterol, row);
     }
 }
 
@@ -75,9 +75,9 @@ void ResultPages::drawLex1(PageFrame& frame)
     frame.loadTemplate(QStringLiteral("lex1.bmp"));
     for (const LayoutRow& row : frame.layout(QStringLiteral("lex1"), false)) {
         drawLex1Chart(frame, row);
-        if (row.grup1 == 0) {
+        if (row.kind == 0) {
             frame.useRowFont(row);
-            m_page.drawTextBlock(row.ex, row.ey, 0, 0, frame.itemText(row, PageFrame::DanSource::Results));
+            m_page.drawTextBlock(row.x, row.y, 0, 0, frame.itemText(row, PageFrame::DanSource::Results));
         }
     }
     frame.save(QStringLiteral("lex1"));
@@ -86,23 +86,23 @@ void ResultPages::drawLex1(PageFrame& frame)
 void ResultPages::drawLex2Chart(PageFrame& frame, const LayoutRow& row)
 {
     const IniDocument& c = frame.current();
-    if (is(row.kat, "gr_bol")) {
+    if (is(row.source, "gr_bol")) {
         for (int i = 1; i <= 8; ++i)
-            m_charts.chart7.setBar(i - 1, results::number(c, QStringLiteral("Gr_bol"), QStringLiteral("v%1").arg(i)),
+            m_charts.diseaseGroups.setBar(i - 1, results::number(c, QStringLiteral("Gr_bol"), QStringLiteral("v%1").arg(i)),
                                    results::text(c, QStringLiteral("Gr_bol"), QStringLiteral("n%1").arg(i)));
-        paste(m_charts.chart7, row);
-    } else if (is(row.kat, "gr_emoc")) {
-        m_charts.chart8.setValues(results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st1")),
+        paste(m_charts.diseaseGroups, row);
+    } else if (is(row.source, "gr_emoc")) {
+        m_charts.emotions.setValues(results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st1")),
                                   results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st2")));
-        m_charts.chart8.setFoot(frame.langText(QStringLiteral("d41")) + kNineSpaces
+        m_charts.emotions.setFoot(frame.langText(QStringLiteral("d41")) + kNineSpaces
                                 + frame.langText(QStringLiteral("d42")));
-        paste(m_charts.chart8, row);
-    } else if (is(row.kat, "gr_stres")) {
-        m_charts.chart9.setValues(results::number(c, QStringLiteral("Gr_stres"), QStringLiteral("st1")),
+        paste(m_charts.emotions, row);
+    } else if (is(row.source, "gr_stres")) {
+        m_charts.stress.setValues(results::number(c, QStringLiteral("Gr_stres"), QStringLiteral("st1")),
                                   results::number(c, QStringLiteral("Gr_stres"), QStringLiteral("st2")));
-        m_charts.chart9.setFoot(frame.langText(QStringLiteral("lex63")) + kNineSpaces
+        m_charts.stress.setFoot(frame.langText(QStringLiteral("lex63")) + kNineSpaces
                                 + frame.langText(QStringLiteral("lex64")));
-        paste(m_charts.chart9, row);
+        paste(m_charts.stress, row);
     }
 }
 
@@ -117,19 +117,19 @@ void ResultPages::drawLex2Table(PageFrame& frame, const LayoutRow& row, int& s)
         if (group != previousGroup) {
             m_page.growPage(kPitch);
             m_page.setBold(true);
-            m_page.drawTextBlock(row.ex + 90, row.ey + s, 0, 0,
+            m_page.drawTextBlock(row.x + 90, row.y + s, 0, 0,
                                  table.text(QStringLiteral("ngrup")) + QLatin1Char('-') + group);
-            m_page.drawTextBlock(row.ex + 1210, row.ey + s, 0, 0, table.text(QStringLiteral("name_emoc")));
-            m_page.dottedRule(row.ey + s + kPitch);
+            m_page.drawTextBlock(row.x + 1210, row.y + s, 0, 0, table.text(QStringLiteral("name_emoc")));
+            m_page.dottedRule(row.y + s + kPitch);
             s += kPitch;
         }
         m_page.growPage(kPitch);
         m_page.setBold(false);
         const double weight = numtext::roundHalfEven(table.toDouble(QStringLiteral("vall4")) * 100, 1);
-        m_page.drawTextBlock(row.ex, row.ey + s, 0, 0, percentText(weight));
-        m_page.drawTextBlock(row.ex + 90, row.ey + s, 0, 0, table.text(QStringLiteral("nam1")));
-        m_page.drawTextBlock(row.ex + 1210, row.ey + s, 0, 0, table.text(QStringLiteral("name_em")));
-        m_page.dottedRule(row.ey + s + kPitch);
+        m_page.drawTextBlock(row.x, row.y + s, 0, 0, percentText(weight));
+        m_page.drawTextBlock(row.x + 90, row.y + s, 0, 0, table.text(QStringLiteral("nam1")));
+        m_page.drawTextBlock(row.x + 1210, row.y + s, 0, 0, table.text(QStringLiteral("name_em")));
+        m_page.dottedRule(row.y + s + kPitch);
         s += kPitch;
         previousGroup = group;
     }
@@ -141,19 +141,19 @@ void ResultPages::drawLex2(PageFrame& frame)
     int s = 0;
     for (const LayoutRow& row : frame.layout(QStringLiteral("lex2"), true)) {
         drawLex2Chart(frame, row);
-        if (is(row.kat, "rasch"))
+        if (is(row.source, "rasch"))
             drawLex2Table(frame, row, s);
-        if (is(row.kat, "tab1"))
-            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/lex2tab1.bmp")), row.ex, row.ey + s);
-        if (row.grup1 == 11) {
+        if (is(row.source, "tab1"))
+            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/lex2tab1.bmp")), row.x, row.y + s);
+        if (row.kind == 11) {
             const int age = frame.current().readInteger(QStringLiteral("osn"), QStringLiteral("old"), 0);
             frame.useRowFont(row);
-            m_page.drawTextBlock(row.ex, row.ey + s, 0, 0,
+            m_page.drawTextBlock(row.x, row.y + s, 0, 0,
                                  frame.langText(age < 16 ? QStringLiteral("lex31") : QStringLiteral("lex32")));
         }
-        if (row.grup1 == 0) {
+        if (row.kind == 0) {
             frame.useRowFont(row);
-            m_page.drawTextBlock(row.ex, row.ey + s, 0, 0, frame.itemText(row, PageFrame::DanSource::Results, true));
+            m_page.drawTextBlock(row.x, row.y + s, 0, 0, frame.itemText(row, PageFrame::DanSource::Results, true));
         }
     }
     frame.save(QStringLiteral("lex2"));

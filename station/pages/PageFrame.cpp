@@ -68,25 +68,25 @@ QString PageFrame::companyColumn(const QString& column) const
     return m_companyRow.text(column);
 }
 
-QString PageFrame::itemText(const LayoutRow& row, const IniDocument& results, DanSource dan, bool izmWithKey) const
+QString PageFrame::itemText(const LayoutRow& row, const IniDocument& results, DanSource dan, bool measurementWithKey) const
 {
-    const QString kat = row.kat.trimmed();
+    const QString kat = row.source.trimmed();
     if (kat.compare(QLatin1String("lang"), Qt::CaseInsensitive) == 0)
-        return langText(row.nval);
+        return langText(row.key);
     if (dan == DanSource::CompanyRow && kat.compare(QLatin1String("dan"), Qt::CaseInsensitive) == 0)
-        return companyColumn(row.nval);
+        return companyColumn(row.key);
     // A reading shown with its key is always the current test's, whichever file the row names.
-    if (izmWithKey && kat.compare(QLatin1String("izm"), Qt::CaseInsensitive) == 0)
-        return row.nval + QLatin1Char('-') + results::text(m_current, QStringLiteral("izm"), row.nval);
-    return results::text(results, row.kat, row.nval);
+    if (measurementWithKey && kat.compare(QLatin1String("izm"), Qt::CaseInsensitive) == 0)
+        return row.key + QLatin1Char('-') + results::text(m_current, QStringLiteral("izm"), row.key);
+    return results::text(results, row.source, row.key);
 }
 
-void PageFrame::useRowFont(const LayoutRow& row) { m_page.setFont(row.sfont, row.esize, row.bold(), row.ecolor); }
+void PageFrame::useRowFont(const LayoutRow& row) { m_page.setFont(row.fontFace, row.fontSize, row.bold(), row.colour); }
 
 void PageFrame::drawItem(const LayoutRow& row, const QString& text, int offset, int& count)
 {
     useRowFont(row);
-    m_page.drawTextBlock(row.ex, row.ey + offset, row.with, row.c, text, count);
+    m_page.drawTextBlock(row.x, row.y + offset, row.width, row.alignment, text, count);
 }
 
 db::Result PageFrame::local(const QString& sql) { return m_data.local().query(sql); }

@@ -47,12 +47,12 @@ public:
     // Saves the page bitmap as TD/<output>.bmp.
     void save(const QString& output);
 
-    // ResolveItemText: the text of a text item, taken from the given results file; a reading
-    // with its key (izmWithKey) comes from the current one.
-    QString itemText(const LayoutRow& row, const IniDocument& results, DanSource dan, bool izmWithKey = false) const;
-    QString itemText(const LayoutRow& row, DanSource dan, bool izmWithKey = false) const
+    // The text of a text item, taken from the given results file; with measurementWithKey, a
+    // reading of the "izm" section comes from the current one.
+    QString itemText(const LayoutRow& row, const IniDocument& results, DanSource dan, bool measurementWithKey = false) const;
+    QString itemText(const LayoutRow& row, DanSource dan, bool measurementWithKey = false) const
     {
-        return itemText(row, m_current, dan, izmWithKey);
+        return itemText(row, m_current, dan, measurementWithKey);
     }
     // Sets the page font from a row's face, size, weight and colour.
     void useRowFont(const LayoutRow& row);

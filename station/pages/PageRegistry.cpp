@@ -15,7 +15,7 @@ struct Generator {
 
 const Generator kGenerators[] = {
     {"lexmark", [](ResultPages& p, int) { p.lexmark(); }},
-    {"pozvonok", [](ResultPages& p, int) { p.pozvonok(); }},
+    {"pozvonok", [](ResultPages& p, int) { p.spinePages(); }},
     {"recom", [](ResultPages& p, int) { p.recom(); }},
     {"naznach", [](ResultPages& p, int companyId) { p.naznach(companyId); }},
     {"Dnona", [](ResultPages& p, int) { p.Dnona(); }},

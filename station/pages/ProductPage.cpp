@@ -33,11 +33,11 @@ struct ListLine {
 
     void text(int dx, const QString& value)
     {
-        frame.page().drawTextBlock(row.ex + dx, row.ey + p, row.with, row.c, value);
+        frame.page().drawTextBlock(row.x + dx, row.y + p, row.width, row.alignment, value);
     }
     void close()
     {
-        frame.page().dottedRule(row.ey + p + 28);
+        frame.page().dottedRule(row.y + p + 28);
         p += kPitch;
     }
 };
@@ -66,7 +66,7 @@ void ResultPages::naznach(int companyId)
     int p = 0;
     int count = 0;
     for (const LayoutRow& row : frame.layout(QStringLiteral("nazn1"), true)) {
-        if (row.grup1 == 3) {
+        if (row.kind == 3) {
             frame.useRowFont(row);
             db::Result list = pagerules::productList(m_data.local(), frame.langText(QStringLiteral("N4")));
             QString previousGroup;
@@ -90,7 +90,7 @@ void ResultPages::naznach(int companyId)
                 previousGroup = group;
             }
         }
-        if (row.grup1 == 4 && results::parasiteLine(frame.current())) {
+        if (row.kind == 4 && results::parasiteLine(frame.current())) {
             frame.useRowFont(row);
             ListLine line{frame, row, p};
             m_page.growPage(kPitch);
@@ -105,9 +105,9 @@ void ResultPages::naznach(int companyId)
                       results::text(frame.current(), QStringLiteral("parazit"), QStringLiteral("n_paraz")));
             line.close();
         }
-        if (row.grup1 == 5)
-            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/pech.bmp")), row.ex, row.ey + p);
-        if (row.grup1 == 0)
+        if (row.kind == 5)
+            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/pech.bmp")), row.x, row.y + p);
+        if (row.kind == 0)
             frame.drawItem(row, frame.itemText(row, PageFrame::DanSource::CompanyRow), p, count);
     }
     frame.closeCompanyRow();

@@ -86,21 +86,21 @@ void ResultPages::drawRanked(PageFrame& frame, const LayoutRow& row, const QStri
     while (entries.next()) {
         if (centre)
             m_page.growPage(kStep * n);
-        m_page.setFont(row.sfont, row.esize, true, kBlue);
-        m_page.drawTextBlock(row.ex, row.ey + y, row.with, row.c, entries.text(QStringLiteral("name")), n);
+        m_page.setFont(row.fontFace, row.fontSize, true, kBlue);
+        m_page.drawTextBlock(row.x, row.y + y, row.width, row.alignment, entries.text(QStringLiteral("name")), n);
         if (centre) {
             y += kStep * n;
-            m_page.setFont(row.sfont, row.esize, false, row.ecolor);
+            m_page.setFont(row.fontFace, row.fontSize, false, row.colour);
             const QString body = entries.text(QStringLiteral("st1")) + entries.text(QStringLiteral("st2"))
                 + entries.text(QStringLiteral("st3")) + entries.text(QStringLiteral("st4"));
-            m_page.drawTextBlock(row.ex, row.ey + y, row.with, row.c, body, n);
+            m_page.drawTextBlock(row.x, row.y + y, row.width, row.alignment, body, n);
         } else {
             for (const char* column : {"st1", "st2", "st3"}) {
                 if (entries.bytes(QLatin1String(column)).size() <= 1)
                     continue;
                 y += kStep * n;
-                m_page.setFont(row.sfont, row.esize, false, row.ecolor);
-                m_page.drawTextBlock(row.ex, row.ey + y, row.with, row.c, entries.text(QLatin1String(column)), n);
+                m_page.setFont(row.fontFace, row.fontSize, false, row.colour);
+                m_page.drawTextBlock(row.x, row.y + y, row.width, row.alignment, entries.text(QLatin1String(column)), n);
             }
         }
         y += kStep * n;
@@ -115,9 +115,9 @@ void ResultPages::cent_region()
     int y = 0;
     int n = 1;
     for (const LayoutRow& row : frame.layout(QStringLiteral("centr"), true)) {
-        if (row.grup1 == 3)
+        if (row.kind == 3)
             drawRanked(frame, row, QStringLiteral("sp_comp_cr"), pagerules::centreIds(frame.current()), true, y, n);
-        if (row.grup1 == 4) {
+        if (row.kind == 4) {
             const QString key =
                 pagerules::birthdayKey(results::text(frame.current(), QStringLiteral("osn"), QStringLiteral("dat_r")));
             const QString statement = QStringLiteral("select * from sv_tree where per=") + sql::text(key);
@@ -132,17 +132,17 @@ void ResultPages::cent_region()
                 frame.central(QStringLiteral("select * from sp_tree_cr where id in (") + id + QLatin1Char(')'));
             if (entry.next()) {
                 m_page.growPage(kStep * n);
-                m_page.setFont(row.sfont, row.esize, true, kRed);
-                m_page.drawTextBlock(row.ex, row.ey, row.with, row.c, entry.text(QStringLiteral("name")), n);
+                m_page.setFont(row.fontFace, row.fontSize, true, kRed);
+                m_page.drawTextBlock(row.x, row.y, row.width, row.alignment, entry.text(QStringLiteral("name")), n);
                 y += kStep * n;
-                m_page.setFont(row.sfont, row.esize, false, row.ecolor);
+                m_page.setFont(row.fontFace, row.fontSize, false, row.colour);
                 const QString body = entry.text(QStringLiteral("st1")) + entry.text(QStringLiteral("st2"))
                     + entry.text(QStringLiteral("st3")) + entry.text(QStringLiteral("st4"));
-                m_page.drawTextBlock(row.ex, row.ey + kStep * n, row.with, row.c, body, n);
+                m_page.drawTextBlock(row.x, row.y + kStep * n, row.width, row.alignment, body, n);
                 y += kStep * n;
             }
         }
-        if (row.grup1 == 0)
+        if (row.kind == 0)
             frame.drawItem(row, frame.itemText(row, PageFrame::DanSource::CompanyRow), y, n);
     }
     frame.closeCompanyRow();
@@ -156,7 +156,7 @@ void ResultPages::delt_treyd()
     int y = 0;
     int n = 1;
     for (const LayoutRow& row : frame.layout(QStringLiteral("delt"), true))
-        if (row.grup1 == 3)
+        if (row.kind == 3)
             drawRanked(frame, row, QStringLiteral("sp_comp_dt"), pagerules::deltaIds(frame.current()), false, y, n);
     frame.save(QStringLiteral("nazn1"));
 }

@@ -57,35 +57,35 @@ QString comparisonKey(const IniDocument& earlier, const IniDocument& current, co
 
 void ResultPages::drawSlexChart(PageFrame& frame, const LayoutRow& row)
 {
-    const bool earlier = row.kat.trimmed().endsWith(QLatin1Char('1'));
+    const bool earlier = row.source.trimmed().endsWith(QLatin1Char('1'));
     const IniDocument& f = earlier ? frame.earlier() : frame.current();
-    if (is(row.kat, "gr_vit1") || is(row.kat, "gr_vit2")) {
-        TrackChart& chart = earlier ? m_charts.chart10 : m_charts.chart11;
+    if (is(row.source, "gr_vit1") || is(row.source, "gr_vit2")) {
+        TrackChart& chart = earlier ? m_charts.earlierVitamins : m_charts.currentVitamins;
         for (int i = 1; i <= 18; ++i)
             chart.setBar(i - 1, results::number(f, QStringLiteral("gr_vit"), QStringLiteral("v%1").arg(i)),
                          results::text(f, QStringLiteral("gr_vit"), QStringLiteral("n%1").arg(i)));
         paste(chart, row);
-    } else if (is(row.kat, "gr_pz2") || is(row.kat, "gr_pz1")) {
-        GaugeChart& chart = earlier ? m_charts.chart12 : m_charts.chart13;
+    } else if (is(row.source, "gr_pz2") || is(row.source, "gr_pz1")) {
+        GaugeChart& chart = earlier ? m_charts.earlierRiskGauge : m_charts.currentRiskGauge;
         const double p = results::number(f, QStringLiteral("ra"), QStringLiteral("pz"));
         chart.setValue(p, percentText(p));
         paste(chart, row);
-    } else if (is(row.kat, "gr_holest1") || is(row.kat, "gr_holest2")) {
-        PairChart& chart = earlier ? m_charts.chart14 : m_charts.chart17;
+    } else if (is(row.source, "gr_holest1") || is(row.source, "gr_holest2")) {
+        PairChart& chart = earlier ? m_charts.earlierCholesterol : m_charts.currentCholesterol;
         chart.setBar(0, 0, results::number(f, QStringLiteral("Holest"), QStringLiteral("v1")),
                      frame.langText(QStringLiteral("lex68")));
         chart.setBar(0, 1, results::number(f, QStringLiteral("Holest"), QStringLiteral("v2")),
                      frame.langText(QStringLiteral("lex59")));
         paste(chart, row);
-    } else if (is(row.kat, "gr_onko1") || is(row.kat, "gr_onko2")) {
-        PairChart& chart = earlier ? m_charts.chart15 : m_charts.chart18;
+    } else if (is(row.source, "gr_onko1") || is(row.source, "gr_onko2")) {
+        PairChart& chart = earlier ? m_charts.earlierCancerMarkers : m_charts.currentCancerMarkers;
         for (int i = 0; i < 2; ++i) {
             const double v = results::number(f, QStringLiteral("gr_onko"), QStringLiteral("st%1").arg(i + 1)) * 100;
             chart.setBar(0, i, v, percentText(v));
         }
         paste(chart, row);
-    } else if (is(row.kat, "gr_stres1") || is(row.kat, "gr_stres2")) {
-        BalanceChart& chart = earlier ? m_charts.chart16 : m_charts.chart19;
+    } else if (is(row.source, "gr_stres1") || is(row.source, "gr_stres2")) {
+        BalanceChart& chart = earlier ? m_charts.earlierStress : m_charts.currentStress;
         chart.setValues(results::number(f, QStringLiteral("Gr_stres"), QStringLiteral("st1")),
                         results::number(f, QStringLiteral("Gr_stres"), QStringLiteral("st2")));
         chart.setFoot(frame.langText(QStringLiteral("lex63")) + kNineSpaces + frame.langText(QStringLiteral("lex64")));
@@ -100,12 +100,12 @@ void ResultPages::sec_lex()
     int count = 0;
     for (const LayoutRow& row : frame.layout(QStringLiteral("slex"), false)) {
         drawSlexChart(frame, row);
-        if (row.grup1 == 1) {
-            const QString key = pagerules::comparisonKey(frame.earlier(), frame.current(), row.val, row.nval);
+        if (row.kind == 1) {
+            const QString key = pagerules::comparisonKey(frame.earlier(), frame.current(), row.variant, row.key);
             frame.drawItem(row, frame.langText(key), 0, count);
         }
-        if (row.grup1 == 0) {
-            const IniDocument& f = row.val == QLatin1String("1") ? frame.earlier() : frame.current();
+        if (row.kind == 0) {
+            const IniDocument& f = row.variant == QLatin1String("1") ? frame.earlier() : frame.current();
             frame.drawItem(row, frame.itemText(row, f, PageFrame::DanSource::Results), 0, count);
         }
     }
@@ -122,11 +122,11 @@ void ResultPages::Snaznach(int companyId)
     int r = 0;
     int count = 0;
     for (const LayoutRow& row : frame.layout(QStringLiteral("snazn"), true)) {
-        if (is(row.kat, "gr_izm1") || is(row.kat, "gr_izm2")) {
-            fillMeasure(m_charts.chart20, is(row.kat, "gr_izm1") ? frame.current() : frame.earlier());
-            paste(m_charts.chart20, row);
+        if (is(row.source, "gr_izm1") || is(row.source, "gr_izm2")) {
+            fillMeasure(m_charts.repeatMeasurements, is(row.source, "gr_izm1") ? frame.current() : frame.earlier());
+            paste(m_charts.repeatMeasurements, row);
         }
-        if (row.grup1 == 3) {
+        if (row.kind == 3) {
             frame.useRowFont(row);
             m_page.setBold(false);
             db::Result avg = frame.local(QStringLiteral("select avg(vall4) as sr1 from temp_d "));
@@ -136,24 +136,24 @@ void ResultPages::Snaznach(int companyId)
                                 + numtext::pageDecimal(avg.toDouble(QStringLiteral("sr1"))) + QLatin1Char(')'));
                 while (list.next()) {
                     m_page.growPage(kStep);
-                    m_page.drawTextBlock(row.ex, row.ey + r, row.with, row.c, list.text(QStringLiteral("name_komp")));
+                    m_page.drawTextBlock(row.x, row.y + r, row.width, row.alignment, list.text(QStringLiteral("name_komp")));
                     r += kStep;
                 }
             }
             if (results::parasiteLine(frame.current())) {
                 m_page.growPage(kStep);
                 m_page.drawTextBlock(
-                    row.ex, row.ey + r, row.with, row.c,
+                    row.x, row.y + r, row.width, row.alignment,
                     results::text(frame.current(), QStringLiteral("parazit"), QStringLiteral("n_paraz")));
                 r += kStep;
             }
         }
-        if (row.grup1 == 5)
-            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/pech.bmp")), row.ex, row.ey + r);
-        if (is(row.kat, "tab1"))
-            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/lex2tab2.bmp")), row.ex, row.ey + r);
-        if (row.grup1 == 0) {
-            const IniDocument& f = row.val == QLatin1String("1") ? frame.current() : frame.earlier();
+        if (row.kind == 5)
+            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/pech.bmp")), row.x, row.y + r);
+        if (is(row.source, "tab1"))
+            m_page.pastePicture(m_data.path(QStringLiteral("img/tmp/lex2tab2.bmp")), row.x, row.y + r);
+        if (row.kind == 0) {
+            const IniDocument& f = row.variant == QLatin1String("1") ? frame.current() : frame.earlier();
             frame.drawItem(row, frame.itemText(row, f, PageFrame::DanSource::CompanyRow, true), r, count);
         }
     }

@@ -21,7 +21,7 @@ public:
     explicit ResultPages(DataModule& data) : m_data(data) {}
 
     void lexmark();
-    void pozvonok();
+    void spinePages();
     void recom();
     void naznach(int companyId);
     void Dnona();
@@ -39,6 +39,11 @@ public:
     // Every generator of a test kind and company, in order.
     void drawAll(int testKind, int companyId, bool specialistsPage);
 
+    // The largest weight among the run's matched rules: the group product pages' threshold
+    // scales with it.
+    void setLargestRuleWeight(double weight) { m_largestRuleWeight = weight; }
+    // The patient's sex (1 male, 0 female): the disease groups' products name it.
+    void setPatientSex(int sex) { m_patientSex = sex; }
     ChartSet& charts() { return m_charts; }
     const PageImage& page() const { return m_page; }
     // Notes what the generators draw into the record from now on; null switches it off.
@@ -72,6 +77,8 @@ private:
 
     DataModule& m_data;
     ChartSet m_charts;
+    double m_largestRuleWeight = 0;
+    int m_patientSex = 0;
     PageImage m_page;
 };
 

@@ -7,12 +7,12 @@ void ResultPages::drawTextPage(PageFrame& frame, const TextPage& page)
     frame.loadTemplate(page.templ);
     int count = 0;
     for (const LayoutRow& row : frame.layout(page.layout, page.ordered))
-        if (row.grup1 == 0)
+        if (row.kind == 0)
             frame.drawItem(row, frame.itemText(row, page.dan), 0, count);
     frame.save(page.output);
 }
 
-void ResultPages::pozvonok()
+void ResultPages::spinePages()
 {
     PageFrame frame(m_data, m_page);
     drawTextPage(frame,

@@ -9,7 +9,7 @@
 
 PatientRegister::PatientRegister(DataModule& data) : m_data(data), m_patients(data.local()), m_history(data.local())
 {
-    m_patients.afterScroll = [this] { QpacAfterScroll(); };
+    m_patients.afterScroll = [this] { selectedPatientChanged(); };
     const auto report = [this](const QString& message) { m_data.dialogs().error(message); };
     m_patients.onError = report;
     m_history.onError = report;
@@ -37,7 +37,7 @@ void PatientRegister::close()
     m_history.close();
 }
 
-void PatientRegister::QpacAfterScroll()
+void PatientRegister::selectedPatientChanged()
 {
     // An empty register has no current patient; its history is empty rather than a broken
     // statement.
@@ -135,7 +135,7 @@ void PatientRegister::deleteArchivesOfMarked()
 bool PatientRegister::deleteMarked()
 {
     m_patients.post();
-    if (!m_data.dialogs().question(m_data.session().u(53)))
+    if (!m_data.dialogs().question(m_data.session().u(Message::DeleteMarkedQuestion)))
         return false;
     m_patients.close();
     m_history.close();

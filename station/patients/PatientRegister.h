@@ -33,7 +33,7 @@ public:
     void openAtStartUp();
     // The selected patient changed: the current patient id follows it and the history shows
     // every test of that patient.
-    void QpacAfterScroll();
+    void selectedPatientChanged();
     // The history narrowed to the tests of the logged-in operator.
     void loadOperatorHistory();
     // Reopens the history with its statement, after a test has been recorded.

@@ -123,8 +123,8 @@ void PatientTable::loadPage(int page) const
     while (rows.next()) {
         Record r;
         r.id = rows.toInt(QStringLiteral("id"));
-        r.fio = rows.text(QStringLiteral("fio"));
-        r.beth = QDate::fromString(QString::fromLatin1(rows.bytes(QStringLiteral("beth"))), Qt::ISODate);
+        r.name = rows.text(QStringLiteral("fio"));
+        r.birth = QDate::fromString(QString::fromLatin1(rows.bytes(QStringLiteral("beth"))), Qt::ISODate);
         r.sex = rows.toInt(QStringLiteral("sex"));
         r.chek = rows.toInt(QStringLiteral("chek"));
         r.prim = rows.text(QStringLiteral("prim"));
@@ -167,8 +167,8 @@ QVariant PatientTable::shown(const Record& r, int column) const
 {
     switch (column) {
     case Id: return r.id;
-    case Fio: return r.fio;
-    case Beth: return r.beth.isValid() ? r.beth.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    case Name: return r.name;
+    case Birth: return r.birth.isValid() ? r.birth.toString(QStringLiteral("dd.MM.yyyy")) : QString();
     case Sex: return r.sex;
     case Prim: return r.prim;
     default: return {};
@@ -224,18 +224,18 @@ bool PatientTable::setData(const QModelIndex& index, const QVariant& value, int 
             edited.chek = value.toInt() == Qt::Checked ? 1 : 0;
         } else if (role != Qt::EditRole) {
             return false;
-        } else if (column == Fio) {
+        } else if (column == Name) {
             const QString name = value.toString();
-            if (name.size() > kFioWidth)
+            if (name.size() > kNameWidth)
                 return refuse(Refusal::NameTooLong);
-            edited.fio = name;
-        } else if (column == Beth) {
+            edited.name = name;
+        } else if (column == Birth) {
             const QDate date = value.typeId() == QMetaType::QDate
                 ? value.toDate()
                 : QDate::fromString(value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
             if (!date.isValid())
                 return refuse(Refusal::NotADate);
-            edited.beth = date;
+            edited.birth = date;
         } else if (column == Sex) {
             bool ok = false;
             const int sex = value.toString().trimmed().toInt(&ok);
@@ -245,7 +245,7 @@ bool PatientTable::setData(const QModelIndex& index, const QVariant& value, int 
         } else if (column == Prim) {
             if (value.toString().size() > kPrimWidth)
                 return refuse(Refusal::NoteTooLong);
-            DBGridEh1Columns5UpdateData(row, value.toString());
+            writeNote(row, value.toString());
             return true;
         } else {
             return false;
@@ -271,8 +271,8 @@ void PatientTable::post()
     for (int column : m_pendingColumns) {
         switch (column) {
         case Chek: sets << QStringLiteral("chek=") + sql::number(qint64(m_pending.chek)); break;
-        case Fio: sets << QStringLiteral("fio=") + sql::text(m_pending.fio); break;
-        case Beth: sets << QStringLiteral("beth=") + dateLiteral(m_pending.beth); break;
+        case Name: sets << QStringLiteral("fio=") + sql::text(m_pending.name); break;
+        case Birth: sets << QStringLiteral("beth=") + dateLiteral(m_pending.birth); break;
         case Sex: sets << QStringLiteral("sex=") + sql::number(qint64(m_pending.sex)); break;
         default: break;
         }
@@ -292,7 +292,7 @@ bool PatientTable::refuse(Refusal why) const
     return false;
 }
 
-void PatientTable::DBGridEh1Columns5UpdateData(int row, const QString& note)
+void PatientTable::writeNote(int row, const QString& note)
 {
     const int id = m_ids[size_t(row)];
     m_local.execute(QStringLiteral("update pacient set prim=") + sql::text(note) + QStringLiteral("\nwhere id=")
@@ -372,9 +372,9 @@ bool PatientTable::locate(int id)
 QString PatientTable::fieldExpression(int column)
 {
     switch (column) {
-    case Fio:
+    case Name:
     case Prim: return QString::fromLatin1(kFields[column]);
-    case Beth: return QStringLiteral("date_format(beth, '%d.%m.%Y')");
+    case Birth: return QStringLiteral("date_format(beth, '%d.%m.%Y')");
     default: return QStringLiteral("cast(%1 as char)").arg(QString::fromLatin1(kFields[column]));
     }
 }

@@ -19,15 +19,15 @@ class PatientTable : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Chek, Id, Fio, Beth, Sex, Prim, ColumnCount };
+    enum Column { Chek, Id, Name, Birth, Sex, Prim, ColumnCount };
     // Column widths of the table, in characters; input fields are limited to them.
-    static constexpr int kFioWidth = 100;
+    static constexpr int kNameWidth = 100;
     static constexpr int kPrimWidth = 200;
 
     struct Record {
         int id = 0;
-        QString fio;
-        QDate beth;
+        QString name;
+        QDate birth;
         int sex = 0;
         int chek = 0;
         QString prim;
@@ -73,7 +73,7 @@ public:
     void post();
 
     // The note statement of an edited note cell: written at once, by its own statement.
-    void DBGridEh1Columns5UpdateData(int row, const QString& note);
+    void writeNote(int row, const QString& note);
 
     // The first row at or after fromRow whose field in column shows text; -1 when none.
     int find(int column, const QString& text, int fromRow, Match match);

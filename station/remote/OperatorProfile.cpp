@@ -10,7 +10,7 @@ OperatorProfile OperatorProfile::fromOperatorRow(DataModule& data)
     OperatorProfile p;
     if (!row.atRow())
         return p;
-    p.fio = row.text("fio");
+    p.name = row.text("fio");
     p.birthDate = QDate::fromString(row.text("dat_r"), Qt::ISODate);
     p.email = row.text("email");
     p.user = row.text("user");
@@ -27,6 +27,6 @@ OperatorProfile OperatorProfile::fromOperatorRow(DataModule& data)
 QString OperatorProfile::storeStatement(const DataModule& data) const
 {
     return data.operatorCall(QStringLiteral("station_store_profile"),
-                             {fio, numtext::sqlDate(birthDate), email, user, cipher::encipherText(password), extraEmail,
+                             {name, numtext::sqlDate(birthDate), email, user, cipher::encipherText(password), extraEmail,
                               tel1, tel2, tel3, site, note});
 }

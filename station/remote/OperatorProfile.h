@@ -7,7 +7,7 @@ class DataModule;
 
 // The operator's own account row on the central server, as the profile page edits it.
 struct OperatorProfile {
-    QString fio;
+    QString name;
     QDate birthDate;
     QString email;
     QString user;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LanguageTexts.h"
+#include "station/data/Message.h"
 
 #include <QHash>
 #include <QString>
@@ -27,6 +28,7 @@ public:
     static const QList<int>& fKeys();
 
     QString u(int n) const { return n >= 1 && n <= 100 ? m_u[size_t(n)] : QString(); }
+    QString u(Message message) const { return u(int(message)); }
     // Empty for a key that is not read.
     QString f(int key) const { return m_f.value(key); }
     void storeMessages(Session& session) const;

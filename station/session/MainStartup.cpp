@@ -12,6 +12,7 @@
 #include "station/session/UpdaterReplacement.h"
 #include "station/session/WindowTitle.h"
 
+#include <algorithm>
 #include <QLocale>
 
 namespace {
@@ -58,7 +59,7 @@ void MainStartup::startUp()
     m_view.openMeasurement(measurementTable());
     if (!m_instance.acquire()) {
         m_secondInstance = true;
-        m_view.closeForSecondInstance(m_data.session().u(26));
+        m_view.closeForSecondInstance(m_data.session().u(Message::AnotherStationRunning));
         return;
     }
     replacePendingUpdater(m_data.session().folder());
@@ -68,7 +69,7 @@ void MainStartup::startUp()
     StationSettings(m_data.session().folder()).storeOperator(m_data.operatorId);
     composeTitle();
     m_view.openMeasurement(measurementTable());
-    m_view.setCompanies(companyItems(m_data));
+    m_view.setCompanies(companies(m_data));
     m_view.openPatientRegister();
     m_view.openMeasurement(measurementTable());
     m_data.session().testKind = 1;
@@ -107,17 +108,17 @@ void MainStartup::composeTitle()
         mainWindowTitle(m_view.caption(), m_data.operatorRow().text(QStringLiteral("fio")), suffix, linkNote));
 }
 
-QStringList MainStartup::companyItems(DataModule& data)
+Companies MainStartup::companies(DataModule& data)
 {
     const QString list = data.operatorRow().text(QStringLiteral("id_vid"));
     db::Result companies = data.central().query(QStringLiteral("select * from komp_kat where id in (")
                                                 + sql::idList(list) + QStringLiteral(") and blok=0"));
-    QStringList items;
+    Companies found;
     while (companies.next())
-        items << companies.text(QStringLiteral("name"))
-                + companies.text(QStringLiteral("id")).rightJustified(100, QLatin1Char(' '));
-    items.sort();
-    return items;
+        found << Company{companies.toInt("id"), companies.text(QStringLiteral("name"))};
+    std::sort(found.begin(), found.end(),
+              [](const Company& a, const Company& b) { return a.listText() < b.listText(); });
+    return found;
 }
 
 void MainStartup::showPendingMessages()

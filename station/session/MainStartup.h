@@ -1,5 +1,6 @@
 #pragma once
 
+#include "station/data/Company.h"
 #include "station/session/SingleInstance.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ public:
     virtual QString caption() const = 0;
     virtual void setCaption(const QString& caption) = 0;
     // The company choice of the run page, already sorted.
-    virtual void setCompanies(const QStringList& items) = 0;
+    virtual void setCompanies(const Companies& companies) = 0;
     // Opens the patient register, makes its first patient the current one and shows that
     // patient's tests by this operator.
     virtual void openPatientRegister() = 0;
@@ -47,8 +48,8 @@ public:
     bool activated() const { return m_activated; }
     bool closedAsSecondInstance() const { return m_secondInstance; }
 
-    // Items of the company list: the name, then the id right-aligned in 100 characters; sorted.
-    static QStringList companyItems(DataModule& data);
+    // The operator's companies that are not blocked, in the order of their list texts.
+    static Companies companies(DataModule& data);
 
 private:
     // The automatic backup of the closing station, when the settings ask for one.

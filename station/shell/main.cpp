@@ -7,8 +7,8 @@
 #include "station/data/DataModule.h"
 #include "station/remote/ui/MessagesWindow.h"
 #include "station/shell/ProgressWindow.h"
-#include "station/shell/TForm1.h"
-#include "station/shell/TPasswordDlg.h"
+#include "station/shell/MainWindow.h"
+#include "station/shell/LoginDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,13 +51,13 @@ int main(int argc, char** argv)
     QDir::setCurrent(folder);
     DataModule data(folder, dialogs);
     {
-        TPasswordDlg login(data);
+        LoginDialog login(data);
         login.exec();
     }
     if (!data.loggedIn)
         return 0;
 
-    TForm1 form(data);
+    MainWindow form(data);
     form.setMessagesWindow(new MessagesWindow(data, &form));
     form.show();
     return app.exec();

@@ -48,14 +48,13 @@ protected:
     {
         EngineInput in;
         in.patient = {7, QStringLiteral("Смирнова Анна Сергеевна"), QDate(1975, 5, 14), sex};
-        in.companyId = company;
-        in.companyItemText = QStringLiteral("Company %1").arg(company);
+        in.company = {company, QStringLiteral("Company %1").arg(company)};
         in.complaint = QStringLiteral("Усталость к вечеру");
         in.lang = lang;
         in.recommendations = true;
         data.lang = lang;
         DiagnosisEngine engine(data, in);
-        engine.fillVvod();
+        engine.fillInputTable();
         engine.runDiagnosis();
         return IniDocument::load(folder.file(QStringLiteral("base/date.ini")));
     }

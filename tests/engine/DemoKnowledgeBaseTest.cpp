@@ -35,16 +35,16 @@ TEST(EngineDemo, EveryCompanyAndLanguageRunsThrough)
         for (const char* lang : {"ru", "en"}) {
             EngineInput in;
             in.patient = {1, QStringLiteral("Пациент"), QDate(1975, 4, 9), 0};
-            in.companyId = companies.toInt("id");
+            in.company.id = companies.toInt("id");
             in.lang = QLatin1String(lang);
             in.recommendations = true;
             QFile::remove(folder.file("base/date.ini"));
             DiagnosisEngine engine(data, in);
-            engine.fillVvod();
-            ASSERT_NO_THROW(engine.runDiagnosis()) << in.companyId << " " << lang;
+            engine.fillInputTable();
+            ASSERT_NO_THROW(engine.runDiagnosis()) << in.company.id << " " << lang;
             const IniDocument r = IniDocument::load(folder.file("base/date.ini"));
             EXPECT_FALSE(r.readString("ra", "pz", "").isEmpty());
-            EXPECT_EQ(r.keys("recom").size(), 42) << in.companyId << " " << lang;
+            EXPECT_EQ(r.keys("recom").size(), 42) << in.company.id << " " << lang;
             db::Result count = data.local().query("select count(*) as n from temp_d");
             count.next();
             withMatches += count.toInt("n") > 0 ? 1 : 0;

@@ -69,11 +69,10 @@ EngineInput EngineWorld::input(int age, int sex) const
 {
     EngineInput in;
     in.patient.id = 7;
-    in.patient.fio = QStringLiteral("Пациент Тестовый");
-    in.patient.beth = QDate(kToday.year() - age, 1, 15);
+    in.patient.name = QStringLiteral("Пациент Тестовый");
+    in.patient.birth = QDate(kToday.year() - age, 1, 15);
     in.patient.sex = sex;
-    in.companyId = 1;
-    in.companyItemText = QStringLiteral("Компания");
+    in.company = {1, QStringLiteral("Компания")};
     in.complaint = QStringLiteral("Болит голова");
     return in;
 }
@@ -107,8 +106,9 @@ IniDocument EngineWorld::run(const EngineInput& in)
 {
     storeReadings();
     DiagnosisEngine engine(m_data, in);
-    engine.fillVvod();
+    engine.fillInputTable();
     engine.runDiagnosis();
+    m_outcome = engine.outcome();
     return IniDocument::load(m_folder.file(QStringLiteral("base/date.ini")));
 }
 
@@ -116,7 +116,7 @@ std::unique_ptr<DiagnosisEngine> EngineWorld::prepared(const EngineInput& in)
 {
     storeReadings();
     auto engine = std::make_unique<DiagnosisEngine>(m_data, in);
-    engine->fillVvod();
+    engine->fillInputTable();
     m_data.reconnectCentral();
     engine->opening();
     m_found.sred = engine->profile();

@@ -44,8 +44,10 @@ public:
     void addTopRule(int id, int group, const QString& name, int reading, int top = 1, const QString& extra = QString());
     void addGroup(int id, const QString& name, int pr1 = 0);
 
-    // FillVvod + RunDiagnosis; returns the saved results file.
+    // Fills the input table and runs the diagnosis; returns the saved results file.
     IniDocument run(const EngineInput& in);
+    // What the last run left besides its tables and the results file.
+    const EngineOutcome& outcome() const { return m_outcome; }
     // Opens the central connection and runs the opening, profile and indicator stages, for
     // tests that drive a later stage on prepared tables; what those stages found is kept.
     std::unique_ptr<DiagnosisEngine> prepared(const EngineInput& in);
@@ -64,5 +66,6 @@ private:
     std::unique_ptr<CentralDatabase> m_central;
     FixedClock m_clock;
     Findings m_found;
+    EngineOutcome m_outcome;
     std::array<double, 70> m_readings{};
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(EngineInput, FillVvodCopiesReadingsByPointThenRowAndOrganFlags)
+TEST(EngineInput, FillInputTableCopiesReadingsByPointThenRowAndOrganFlags)
 {
     EngineWorld w;
     w.set("I", 1, 3);
@@ -17,7 +17,7 @@ TEST(EngineInput, FillVvodCopiesReadingsByPointThenRowAndOrganFlags)
     EngineInput in = w.input(40);
     in.organs = {EngineInput::organFlag(1), EngineInput::organFlag(0), EngineInput::organFlag(2),
                  EngineInput::organFlag(1)};
-    DiagnosisEngine(w.data(), in).fillVvod();
+    DiagnosisEngine(w.data(), in).fillInputTable();
     EXPECT_EQ(w.local("select vall from vvod where id=1"), 3);
     EXPECT_EQ(w.local("select vall from vvod where id=7"), 7.5);
     EXPECT_EQ(w.local("select vall from vvod where id=70"), 25);
@@ -208,10 +208,10 @@ TEST(EngineResults, FailingStatementEndsTheRunAndWritesNoFile)
     w.addGroup(1, "Группа 1");
     w.addTopRule(1, 1, "Диагноз", 3);
     EngineInput in = w.input(40);
-    in.companyId = 2; // its product column is empty: the rule query is invalid
+    in.company.id = 2; // its product column is empty: the rule query is invalid
     w.storeReadings();
     DiagnosisEngine engine(w.data(), in);
-    engine.fillVvod();
+    engine.fillInputTable();
     EXPECT_THROW(engine.runDiagnosis(), db::Error);
     EXPECT_FALSE(QFile::exists(w.folder().file("base/date.ini")));
     EXPECT_FALSE(w.data().central().isConnected());
@@ -241,7 +241,7 @@ TEST(EngineResults, KnowledgeBaseTextsCannotChangeAStatement)
         w.kb().run(QLatin1String(c.setup));
         w.storeReadings();
         DiagnosisEngine engine(w.data(), w.input(40));
-        engine.fillVvod();
+        engine.fillInputTable();
         EXPECT_THROW(engine.runDiagnosis(), db::Error) << c.what;
         EXPECT_EQ(w.local("select count(*) from vvod"), 74) << c.what;
     }

@@ -83,7 +83,7 @@ TEST(EngineMatching, WeightsAndLoadOfMatchedDiagnoses)
     EXPECT_EQ(r.readString("ra", "pz", "?"), "4");
     EXPECT_EQ(r.readString("ra", "pzn", "?"), "4%");
     EXPECT_EQ(r.readString("ra", "pz0", "?"), "96%");
-    EXPECT_DOUBLE_EQ(w.data().maxVall4, 0.04);
+    EXPECT_DOUBLE_EQ(w.outcome().largestRuleWeight, 0.04);
 }
 
 TEST(EngineMatching, FiltersOnAgeSexOrgansMarkerAndCount)

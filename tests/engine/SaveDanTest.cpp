@@ -26,12 +26,12 @@ TEST(EngineSaveDan, StoresTheTestWithTheReadingsOfTheCurrentMode)
         in.usb = c.usb;
         in.organs = {1, 0, 1, 0};
         in.complaint = QStringLiteral("Болит 'голова' \\ и \"спина\"");
-        in.companyItemText = QStringLiteral("Компания").leftJustified(99) + QStringLiteral("1");
+        in.company = {1, QStringLiteral("Компания")};
         w.storeReadings();
         DiagnosisEngine engine(w.data(), in);
-        engine.fillVvod();
+        engine.fillInputTable();
         engine.runDiagnosis();
-        const int id = engine.saveDan(QStringLiteral("20241210 0905_1.zip"));
+        const int id = engine.storeTest(QStringLiteral("20241210 0905_1.zip"));
         EXPECT_GT(id, previous);
         previous = id;
         db::Result row = w.data().local().query(QStringLiteral("select * from dan where id=%1").arg(id));

@@ -63,7 +63,7 @@ TEST(EngineSelections, SpineScalesAtTheirBoundariesAndAgeSeventeen)
                 << y << " age " << c.age;
             EXPECT_EQ(r.readString("pozvon", QStringLiteral("sv%1").arg(y), "?"), c.expect[size_t(y - 1)].second) << y;
         }
-        EXPECT_DOUBLE_EQ(w.data().maxVall4, 0.04);
+        EXPECT_DOUBLE_EQ(engine->outcome().largestRuleWeight, 0.04);
     }
 }
 

@@ -61,7 +61,7 @@ TEST(AllPages, RepeatTestAndTheCompanyPages)
     EXPECT_FALSE(w.produced("nazn1"));
     w.pages().delt_treyd();
     checkPages(w, {"nazn1"}, "delta");
-    w.data().sex = 1;
+    w.pages().setPatientSex(1);
     w.pages().Dnona();
     checkPages(w, {"nazn1"}, "dnona");
     w.pages().life4();

@@ -10,10 +10,10 @@ using Row = PageWorld::Row;
 void recLayout(PageWorld& w)
 {
     w.addRow(Row{
-        .nam = "rec1", .grup1 = 0, .grup2 = 1, .kat = "lang", .nval = "rec_title", .ex = 60, .ey = 160, .with = 600});
-    w.addRow(Row{.nam = "rec1", .grup1 = 3, .grup2 = 2, .ex = 60, .ey = 200, .with = 500, .esize = 10});
-    w.addRow(Row{.nam = "rec2", .grup1 = 3, .grup2 = 1, .nval = "vit", .ex = 60, .ey = 200, .esize = 10});
-    w.addRow(Row{.nam = "rec2", .grup1 = 3, .grup2 = 2, .nval = "min", .ex = 60, .ey = 600, .esize = 10});
+        .layout = "rec1", .kind = 0, .order = 1, .source = "lang", .key = "rec_title", .x = 60, .y = 160, .width = 600});
+    w.addRow(Row{.layout = "rec1", .kind = 3, .order = 2, .x = 60, .y = 200, .width = 500, .fontSize = 10});
+    w.addRow(Row{.layout = "rec2", .kind = 3, .order = 1, .key = "vit", .x = 60, .y = 200, .fontSize = 10});
+    w.addRow(Row{.layout = "rec2", .kind = 3, .order = 2, .key = "min", .x = 60, .y = 600, .fontSize = 10});
 }
 
 void addVitamin(PageWorld& w, const QString& name, const QString& description, double val1)
@@ -73,7 +73,7 @@ TEST(ListPages, EmptyDiagnosisTableGivesAnEmptyList)
 TEST(ListPages, CompanyTextOnRecommendationPagesFails)
 {
     PageWorld w;
-    w.addRow(Row{.nam = "rec1", .grup1 = 0, .kat = "dan", .nval = "name"});
+    w.addRow(Row{.layout = "rec1", .kind = 0, .source = "dan", .key = "name"});
     EXPECT_ANY_THROW(w.pages().recom());
     EXPECT_FALSE(w.produced("rec1"));
 }

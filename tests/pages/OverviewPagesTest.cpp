@@ -22,15 +22,15 @@ TEST(OverviewPages, GaugeColourBoundaries)
 TEST(OverviewPages, DiagnosisTableGrowsThePageLineByLine)
 {
     PageWorld w;
-    w.addRow(Row{.nam = "lex1", .kat = "gr_pz", .ex = 900, .ey = 300});
-    w.addRow(Row{.nam = "lex1", .kat = "gr_izm", .ex = 100, .ey = 500});
+    w.addRow(Row{.layout = "lex1", .source = "gr_pz", .x = 900, .y = 300});
+    w.addRow(Row{.layout = "lex1", .source = "gr_izm", .x = 100, .y = 500});
     w.addRow(
-        Row{.nam = "lex1", .grup1 = 0, .kat = "osn", .nval = "fio", .ex = 100, .ey = 160, .esize = 14, .ebold = 1});
-    w.addRow(Row{.nam = "lex2", .grup2 = 1, .kat = "gr_bol", .ex = 100, .ey = 160});
-    w.addRow(Row{.nam = "lex2", .grup2 = 2, .kat = "rasch", .ex = 40, .ey = 400, .esize = 10, .ecolor = 0x333333});
-    w.addRow(Row{.nam = "lex2", .grup2 = 3, .kat = "tab1", .ex = 60, .ey = 420});
-    w.addRow(Row{.nam = "lex2", .grup1 = 11, .grup2 = 4, .ex = 60, .ey = 560});
-    w.addRow(Row{.nam = "lex2", .grup2 = 5, .kat = "gr_emoc", .ex = 100, .ey = 1400});
+        Row{.layout = "lex1", .kind = 0, .source = "osn", .key = "fio", .x = 100, .y = 160, .fontSize = 14, .boldFlag = 1});
+    w.addRow(Row{.layout = "lex2", .order = 1, .source = "gr_bol", .x = 100, .y = 160});
+    w.addRow(Row{.layout = "lex2", .order = 2, .source = "rasch", .x = 40, .y = 400, .fontSize = 10, .colour = 0x333333});
+    w.addRow(Row{.layout = "lex2", .order = 3, .source = "tab1", .x = 60, .y = 420});
+    w.addRow(Row{.layout = "lex2", .kind = 11, .order = 4, .x = 60, .y = 560});
+    w.addRow(Row{.layout = "lex2", .order = 5, .source = "gr_emoc", .x = 100, .y = 1400});
     w.writeResults({{"osn", {{"fio", "Иванова Анна"}, {"old", "15"}, {"sred", "12.5"}}},
                     {"ra", {{"pz", "51"}}},
                     {"izm", {{"I1_", "10"}, {"A2_", "20"}}},
@@ -43,8 +43,8 @@ TEST(OverviewPages, DiagnosisTableGrowsThePageLineByLine)
 
     const QImage lex1 = w.output("lex1");
     EXPECT_EQ(lex1.size(), w.templ("lex1").size());
-    EXPECT_EQ(w.pages().charts().chart4.colour(), QColor(253, 150, 111));
-    EXPECT_EQ(w.pages().charts().chart4.label(), "51%");
+    EXPECT_EQ(w.pages().charts().riskGauge.colour(), QColor(253, 150, 111));
+    EXPECT_EQ(w.pages().charts().riskGauge.label(), "51%");
     // The measurement picture is pasted 1:1 at its design size: its white frame replaces the
     // template's pixels inside (100, 500, 1033, 196).
     EXPECT_EQ(lex1.pixel(100 + 1032, 500 + 195), qRgb(255, 255, 255));
@@ -67,26 +67,26 @@ TEST(OverviewPages, DiagnosisTableGrowsThePageLineByLine)
 TEST(OverviewPages, ChartValuesStayBetweenPages)
 {
     PageWorld w;
-    w.addRow(Row{.nam = "lex1", .kat = "gr_onko", .ex = 100, .ey = 300});
-    w.addRow(Row{.nam = "lex1", .kat = "gr_pz", .ex = 900, .ey = 300});
+    w.addRow(Row{.layout = "lex1", .source = "gr_onko", .x = 100, .y = 300});
+    w.addRow(Row{.layout = "lex1", .source = "gr_pz", .x = 900, .y = 300});
     w.writeResults({{"gr_onko", {{"st1", "0.51"}, {"st2", "0.2"}}}, {"ra", {{"pz", "12.5"}}}});
     w.pages().lexmark();
-    EXPECT_EQ(w.pages().charts().chart4.label(), "12.5%");
-    EXPECT_EQ(w.pages().charts().chart4.colour(), QColor(227, 227, 17));
-    EXPECT_DOUBLE_EQ(w.pages().charts().chart3.value(0, 0), 51);
-    EXPECT_EQ(w.pages().charts().chart3.label(0, 0), "51%");
-    EXPECT_EQ(w.pages().charts().chart3.label(0, 1), "20%");
+    EXPECT_EQ(w.pages().charts().riskGauge.label(), "12.5%");
+    EXPECT_EQ(w.pages().charts().riskGauge.colour(), QColor(227, 227, 17));
+    EXPECT_DOUBLE_EQ(w.pages().charts().cancerMarkers.value(0, 0), 51);
+    EXPECT_EQ(w.pages().charts().cancerMarkers.label(0, 0), "51%");
+    EXPECT_EQ(w.pages().charts().cancerMarkers.label(0, 1), "20%");
     w.writeResults({});
     w.central().run("delete from conf_list");
     w.pages().lexmark();
-    EXPECT_EQ(w.pages().charts().chart3.label(0, 0), "51%") << "a page that does not fill a chart leaves its values";
+    EXPECT_EQ(w.pages().charts().cancerMarkers.label(0, 0), "51%") << "a page that does not fill a chart leaves its values";
 }
 
 TEST(OverviewPages, AgeTextBelowAndFromSixteen)
 {
     PageWorld w;
     w.writeLang({{"lex31", "Ребёнок"}, {"lex32", ""}});
-    w.addRow(Row{.nam = "lex2", .grup1 = 11, .ex = 60, .ey = 560});
+    w.addRow(Row{.layout = "lex2", .kind = 11, .x = 60, .y = 560});
     struct Case {
         QString age;
         bool drawn;

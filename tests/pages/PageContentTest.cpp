@@ -312,7 +312,7 @@ TEST(PageContent, RepeatReportAndTheCompanyPagesOfTheSampleLayout)
     ASSERT_EQ(snazn.charts.size(), 2u);
     expectMeasurement(snazn.charts[0].look, sampleResults(0));
     expectMeasurement(snazn.charts[1].look, sampleResults(3));
-    w.data().sex = 1;
+    w.pages().setPatientSex(1);
     for (const CompanyPage& c : kCompanies) {
         (w.pages().*c.generator)();
         expectPage(w, c.expected);

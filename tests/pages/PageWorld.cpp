@@ -30,18 +30,18 @@ void PageWorld::addRow(const Row& r)
     m_central->run(
         QStringLiteral("insert into conf_list (nam, grup1, grup2, kat, nval, val, ex, ey, `with`, c, esize, ebold, "
                        "ecolor, sfont) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
-            .arg(sql::text(r.nam))
-            .arg(r.grup1)
-            .arg(r.grup2)
-            .arg(sql::text(r.kat), sql::text(r.nval), sql::text(r.val))
-            .arg(r.ex)
-            .arg(r.ey)
-            .arg(r.with)
-            .arg(r.c)
-            .arg(r.esize)
-            .arg(r.ebold)
-            .arg(r.ecolor)
-            .arg(sql::text(r.sfont)));
+            .arg(sql::text(r.layout))
+            .arg(r.kind)
+            .arg(r.order)
+            .arg(sql::text(r.source), sql::text(r.key), sql::text(r.variant))
+            .arg(r.x)
+            .arg(r.y)
+            .arg(r.width)
+            .arg(r.alignment)
+            .arg(r.fontSize)
+            .arg(r.boldFlag)
+            .arg(r.colour)
+            .arg(sql::text(r.fontFace)));
 }
 
 void PageWorld::writeResults(const Values& values, const QString& file)

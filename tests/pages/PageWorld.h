@@ -23,20 +23,20 @@
 class PageWorld {
 public:
     struct Row {
-        QString nam{};
-        int grup1 = 0;
-        int grup2 = 0;
-        QString kat{};
-        QString nval{};
-        QString val{};
-        int ex = 100;
-        int ey = 200;
-        int with = 0;
-        int c = 0;
-        int esize = 12;
-        int ebold = 0;
-        quint32 ecolor = 0;
-        QString sfont = QStringLiteral("Arial");
+        QString layout{};
+        int kind = 0;
+        int order = 0;
+        QString source{};
+        QString key{};
+        QString variant{};
+        int x = 100;
+        int y = 200;
+        int width = 0;
+        int alignment = 0;
+        int fontSize = 12;
+        int boldFlag = 0;
+        quint32 colour = 0;
+        QString fontFace = QStringLiteral("Arial");
     };
 
     // withDemo loads the shipped demo content of the central server instead of an empty one.

@@ -39,10 +39,10 @@ TEST(ProductPages, NaznachListsGroupsAboveAThirdOfTheAverageAndTheParasiteLine)
     w.writeLang({{"N1", "Паразиты"}, {"N2", "Продукт"}, {"N3", "Антипаразитарная"}, {"N4", "этап"}});
     w.central().run("insert into komp_str (id_komp, lang, name) values (5, 'ru', 'Компания Пять')");
     w.addRow(
-        Row{.nam = "nazn1", .grup1 = 0, .grup2 = 1, .kat = "dan", .nval = "name", .ex = 60, .ey = 160, .with = 600});
-    w.addRow(Row{.nam = "nazn1", .grup1 = 3, .grup2 = 2, .ex = 60, .ey = 200, .with = 700});
-    w.addRow(Row{.nam = "nazn1", .grup1 = 4, .grup2 = 3, .ex = 60, .ey = 200, .with = 700});
-    w.addRow(Row{.nam = "nazn1", .grup1 = 5, .grup2 = 4, .ex = 900, .ey = 300});
+        Row{.layout = "nazn1", .kind = 0, .order = 1, .source = "dan", .key = "name", .x = 60, .y = 160, .width = 600});
+    w.addRow(Row{.layout = "nazn1", .kind = 3, .order = 2, .x = 60, .y = 200, .width = 700});
+    w.addRow(Row{.layout = "nazn1", .kind = 4, .order = 3, .x = 60, .y = 200, .width = 700});
+    w.addRow(Row{.layout = "nazn1", .kind = 5, .order = 4, .x = 900, .y = 300});
     // Average 0.3, a third of it 0.1: group 7 (0.1 and 0.05) is not listed.
     w.addDiagnosis(1, "Первая", 0.9, "очень длинное название продукта, которое переносится на несколько строк");
     w.addDiagnosis(1, "Первая", 0.4);
@@ -67,8 +67,8 @@ TEST(ProductPages, NaznachListsGroupsAboveAThirdOfTheAverageAndTheParasiteLine)
 
 void groupLayout(PageWorld& w)
 {
-    w.addRow(Row{.nam = "life4", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 200, .with = 900});
-    w.addRow(Row{.nam = "life4", .grup1 = 5, .grup2 = 2, .ex = 900, .ey = 300});
+    w.addRow(Row{.layout = "life4", .kind = 3, .order = 1, .x = 60, .y = 200, .width = 900});
+    w.addRow(Row{.layout = "life4", .kind = 5, .order = 2, .x = 900, .y = 300});
     w.central().run("insert into base_di2 (gr_dn, name_m, name_w, name_22) values "
                     "(1, 'муж 1\nмуж 2\nмуж 3', 'жен 1', 'три\nстроки\nздесь'), (1, 'муж', 'жен', 'одна'), "
                     "(2, 'вторая группа', 'вторая группа', 'вторая'), (3, 'третья', 'третья', 'третья')");
@@ -78,7 +78,7 @@ void groupLayout(PageWorld& w)
     w.addDiagnosis(2, "Б", 0.7, "д", "п", 2, 3);
     w.addDiagnosis(2, "Б", 0.64, "д", "п", 3, 3);
     w.addDiagnosis(2, "Б", 0.63, "д", "п", 3, 9);
-    w.data().maxVall4 = 0.8;
+    w.pages().setLargestRuleWeight(0.8);
 }
 
 TEST(ProductPages, DnonaThresholdSexAndGrowth)
@@ -92,7 +92,7 @@ TEST(ProductPages, DnonaThresholdSexAndGrowth)
     PageWorld w;
     groupLayout(w);
     for (const Case& c : cases) {
-        w.data().sex = c.sex;
+        w.pages().setPatientSex(c.sex);
         w.pages().Dnona();
         EXPECT_EQ(w.output("nazn1").height(), w.templ("life4").height() + c.growth) << c.sex;
     }
@@ -125,7 +125,7 @@ TEST(ProductPages, GroupPagesListTheGroupsFromTheirThresholdOn)
           "60,275 900/0 Arial 12 0 | все 4"}},
     };
     PageWorld w;
-    w.addRow(Row{.nam = "life4", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 200, .with = 900});
+    w.addRow(Row{.layout = "life4", .kind = 3, .order = 1, .x = 60, .y = 200, .width = 900});
     const double weights[] = {0.8, 0.72, 0.7, 0.64, 0.63};
     for (int g = 1; g <= 5; ++g) {
         w.central().run(QStringLiteral("insert into base_di2 (gr_dn, name_m, name_w, name_22) values "
@@ -133,9 +133,9 @@ TEST(ProductPages, GroupPagesListTheGroupsFromTheirThresholdOn)
                             .arg(g));
         w.addDiagnosis(1, "Группа", weights[g - 1], "д", "п", g, g);
     }
-    w.data().maxVall4 = 0.8;
+    w.pages().setLargestRuleWeight(0.8);
     for (const Case& c : cases) {
-        w.data().sex = c.sex;
+        w.pages().setPatientSex(c.sex);
         (w.pages().*c.generator)();
         EXPECT_EQ(textRows(w.drawn("nazn1")), c.rows) << c.sex;
     }

@@ -72,10 +72,10 @@ TEST(RankedPages, BirthdayKeyIsMonthThenDay)
 TEST(RankedPages, CentreRegionDrawsEntriesAndTheBirthdayEntry)
 {
     PageWorld w;
-    w.addRow(Row{.nam = "centr", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 200, .with = 1000});
-    w.addRow(Row{.nam = "centr", .grup1 = 4, .grup2 = 2, .ex = 60, .ey = 1200, .with = 1000});
+    w.addRow(Row{.layout = "centr", .kind = 3, .order = 1, .x = 60, .y = 200, .width = 1000});
+    w.addRow(Row{.layout = "centr", .kind = 4, .order = 2, .x = 60, .y = 1200, .width = 1000});
     w.addRow(
-        Row{.nam = "centr", .grup1 = 0, .grup2 = 3, .kat = "dan", .nval = "name", .ex = 60, .ey = 160, .with = 500});
+        Row{.layout = "centr", .kind = 0, .order = 3, .source = "dan", .key = "name", .x = 60, .y = 160, .width = 500});
     w.central().run("insert into komp_str (id_komp, lang, name) values (33, 'ru', 'Центр')");
     w.central().run("insert into sp_comp_cr (id, name, st1, st2, st3, st4) values "
                     "(7, 'Шейный отдел', 'строка', '', '', ''), (1, 'Паразиты', 'одна', '\nвторая', '', '')");
@@ -101,7 +101,7 @@ TEST(RankedPages, CentreRegionDrawsEntriesAndTheBirthdayEntry)
 TEST(RankedPages, DeltaTradeWithoutIdsDrawsNoEntries)
 {
     PageWorld w;
-    w.addRow(Row{.nam = "delt", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 200, .with = 1000});
+    w.addRow(Row{.layout = "delt", .kind = 3, .order = 1, .x = 60, .y = 200, .width = 1000});
     w.central().run("insert into sp_comp_dt (id, name, st1, st2, st3) values (2, 'Вторая', 'а', 'б', 'текст'), (3, "
                     "'Третья', '', '', '')");
     w.writeResults({{"Gr_bol", {{"v10", "0.9"}}}});
@@ -117,7 +117,7 @@ TEST(RankedPages, DeltaTradeWithoutIdsDrawsNoEntries)
 TEST(RankedPages, DeltaTradeDrawsOnlyTextsLongerThanOneByte)
 {
     PageWorld w;
-    w.addRow(Row{.nam = "delt", .grup1 = 3, .grup2 = 1, .ex = 60, .ey = 170, .with = 1000, .esize = 11});
+    w.addRow(Row{.layout = "delt", .kind = 3, .order = 1, .x = 60, .y = 170, .width = 1000, .fontSize = 11});
     // Empty, NULL and one-byte texts are skipped without moving down; a one-letter Cyrillic text
     // is two bytes long and drawn.
     w.central().run("insert into sp_comp_dt (id, name, st1, st2, st3) values "

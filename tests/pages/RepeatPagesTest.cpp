@@ -41,9 +41,9 @@ TEST(RepeatPages, ComparisonTextsAndOverrides)
         {e, e, {{"org2", "1"}}, "slex 24", "slex25"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pagerules::comparisonKey(readings(c.earlier, 15), readings(c.current, 15, c.flags), " A ", c.nval),
+        EXPECT_EQ(pagerules::comparisonKey(readings(c.earlier, 15), readings(c.current, 15, c.flags), " A ", c.key),
                   c.key)
-            << c.nval.toStdString() << " " << c.current.join(',').toStdString();
+            << c.key.toStdString() << " " << c.current.join(',').toStdString();
     EXPECT_DOUBLE_EQ(pagerules::smallestDeviation(readings(e, 15), "A"), -3);
     EXPECT_ANY_THROW(pagerules::comparisonKey(IniDocument(), IniDocument(), "A", "slexx"));
 }
@@ -52,11 +52,11 @@ TEST(RepeatPages, ComparisonPageWithChartsFromBothTests)
 {
     PageWorld w;
     w.writeLang({{"slex12", "Стало лучше"}, {"slex13", "Без изменений"}, {"lex63", "Стресс"}, {"lex64", "Покой"}});
-    w.addRow(Row{.nam = "slex", .kat = "gr_pz1", .ex = 100, .ey = 200});
-    w.addRow(Row{.nam = "slex", .kat = "gr_pz2", .ex = 300, .ey = 200});
-    w.addRow(Row{.nam = "slex", .kat = "gr_stres2", .ex = 500, .ey = 200});
-    w.addRow(Row{.nam = "slex", .grup1 = 1, .nval = "slex12", .val = "A", .ex = 100, .ey = 500, .with = 400});
-    w.addRow(Row{.nam = "slex", .grup1 = 0, .kat = "osn", .nval = "fio", .val = "1", .ex = 100, .ey = 160});
+    w.addRow(Row{.layout = "slex", .source = "gr_pz1", .x = 100, .y = 200});
+    w.addRow(Row{.layout = "slex", .source = "gr_pz2", .x = 300, .y = 200});
+    w.addRow(Row{.layout = "slex", .source = "gr_stres2", .x = 500, .y = 200});
+    w.addRow(Row{.layout = "slex", .kind = 1, .key = "slex12", .variant = "A", .x = 100, .y = 500, .width = 400});
+    w.addRow(Row{.layout = "slex", .kind = 0, .source = "osn", .key = "fio", .variant = "1", .x = 100, .y = 160});
     w.writeResults({{"ra", {{"pz", "30"}}}, {"osn", {{"fio", "Прежний"}}}}, "base/sdate.ini");
     w.writeResults({{"ra", {{"pz", "12.5"}}}, {"Gr_stres", {{"st1", "3"}, {"st2", "4"}}}});
     w.pages().sec_lex();
@@ -81,12 +81,12 @@ TEST(RepeatPages, SnaznachListsFromTheAverageInclusively)
 {
     PageWorld w;
     w.central().run("insert into komp2_str (id_komp, lang, name) values (34, 'ru', 'Дельта')");
-    w.addRow(Row{.nam = "snazn", .grup2 = 1, .kat = "gr_izm1", .ex = 60, .ey = 160});
-    w.addRow(Row{.nam = "snazn", .grup2 = 2, .kat = "gr_izm2", .ex = 620, .ey = 160});
-    w.addRow(Row{.nam = "snazn", .grup1 = 3, .grup2 = 3, .ex = 60, .ey = 400, .with = 300});
-    w.addRow(Row{.nam = "snazn", .grup1 = 5, .grup2 = 4, .ex = 900, .ey = 420});
-    w.addRow(Row{.nam = "snazn", .grup2 = 5, .kat = "tab1", .ex = 60, .ey = 420});
-    w.addRow(Row{.nam = "snazn", .grup1 = 0, .grup2 = 6, .kat = "dan", .nval = "name", .ex = 60, .ey = 380});
+    w.addRow(Row{.layout = "snazn", .order = 1, .source = "gr_izm1", .x = 60, .y = 160});
+    w.addRow(Row{.layout = "snazn", .order = 2, .source = "gr_izm2", .x = 620, .y = 160});
+    w.addRow(Row{.layout = "snazn", .kind = 3, .order = 3, .x = 60, .y = 400, .width = 300});
+    w.addRow(Row{.layout = "snazn", .kind = 5, .order = 4, .x = 900, .y = 420});
+    w.addRow(Row{.layout = "snazn", .order = 5, .source = "tab1", .x = 60, .y = 420});
+    w.addRow(Row{.layout = "snazn", .kind = 0, .order = 6, .source = "dan", .key = "name", .x = 60, .y = 380});
     w.addDiagnosis(1, "Г", 0.2, "д", "первый");
     w.addDiagnosis(1, "Г", 0.4, "д", "второй продукт с очень длинным названием, которое переносится");
     w.addDiagnosis(1, "Г", 0.6, "д", "третий");
@@ -130,7 +130,7 @@ TEST(RepeatPages, SnaznachTextItemsByTheirFile)
     QStringList expected;
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case& c = cases[i];
-        w.addRow(Row{.nam = "snazn", .grup2 = i, .kat = c.kat, .nval = c.nval, .val = c.val, .ey = 300 + 30 * i});
+        w.addRow(Row{.layout = "snazn", .order = i, .source = c.source, .key = c.key, .variant = c.variant, .y = 300 + 30 * i});
         expected << QStringLiteral("100,%1 0/0 Arial 12 0 | ").arg(300 + 30 * i) + c.text;
     }
     w.pages().Snaznach(34);
@@ -191,11 +191,11 @@ TEST(RepeatPages, ComparisonPageChoosesItsTextsPointByPoint)
             earlier["izm"][c.point.trimmed() + QString::number(r + 1)] = c.earlier[r];
         for (int r = 0; r < c.current.size(); ++r)
             current["izm"][c.point.trimmed() + QString::number(r + 1)] = c.current[r];
-        w.addRow(Row{.nam = "slex", .grup1 = 1, .nval = c.nval, .val = c.point, .ex = 60, .ey = y, .with = 1100});
+        w.addRow(Row{.layout = "slex", .kind = 1, .key = c.key, .variant = c.point, .x = 60, .y = y, .width = 1100});
         y += 40;
     }
     for (const Item& item : items) {
-        w.addRow(Row{.nam = "slex", .kat = item.kat, .nval = item.nval, .val = item.val, .ey = y});
+        w.addRow(Row{.layout = "slex", .source = item.source, .key = item.key, .variant = item.variant, .y = y});
         y += 40;
     }
     w.writeResults(earlier, "base/sdate.ini");

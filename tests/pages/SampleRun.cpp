@@ -98,5 +98,5 @@ void sampleTables(PageWorld& w)
             "('C', 'Антиоксидант, поддерживает иммунитет и сосуды', 'Шиповник, цитрусовые, смородина', '2', 0.2)");
     w.local("insert into mineral (id, name_kol, opisanie, pitanie, val1) values "
             "(1, 'Mg', 'Нервно-мышечная передача, ритм сердца', 'Гречка, отруби, какао', 1)");
-    w.data().maxVall4 = 0.82;
+    w.pages().setLargestRuleWeight(0.82);
 }

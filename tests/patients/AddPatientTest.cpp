@@ -16,7 +16,7 @@ TEST_F(RegisterTest, IdsStartAtOneAndReuseTheLargestAfterItIsDeleted)
     ASSERT_TRUE(reg->addPatient(patient(QStringLiteral("Четвёртый пациент"))));
     EXPECT_EQ(ids(), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(list.currentId(), 3);
-    EXPECT_EQ(list.currentRecord().fio, QStringLiteral("Четвёртый пациент"));
+    EXPECT_EQ(list.currentRecord().name, QStringLiteral("Четвёртый пациент"));
     EXPECT_TRUE(dialogs.texts() == QStringList{"U53"});
 }
 
@@ -73,8 +73,8 @@ TEST_F(RegisterTest, AcceptedNamesAndDatesAreStoredAndShownUnchanged)
 
         const PatientTable& list = reg->patients();
         const int at = list.currentRow();
-        EXPECT_EQ(list.data(list.index(at, PatientTable::Fio)).toString(), c.name) << c.what;
-        EXPECT_EQ(list.data(list.index(at, PatientTable::Beth)).toString(), c.birth.toString("dd.MM.yyyy")) << c.what;
+        EXPECT_EQ(list.data(list.index(at, PatientTable::Name)).toString(), c.name) << c.what;
+        EXPECT_EQ(list.data(list.index(at, PatientTable::Birth)).toString(), c.birth.toString("dd.MM.yyyy")) << c.what;
     }
 }
 

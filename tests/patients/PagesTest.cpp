@@ -79,7 +79,7 @@ TEST_F(PagesTest, AddPageStartsFreshAndAddsThroughItsButtons)
     EXPECT_EQ(name->maxLength(), 100);
 
     name->setText(QStringLiteral("старое"));
-    pages->RzGroup1Items1Click();
+    pages->showAddPatient();
     EXPECT_EQ(shownPage, QStringLiteral("TabSheet10"));
     EXPECT_TRUE(name->text().isEmpty());
     EXPECT_EQ(date->text(), QStringLiteral("01.01.2000"));
@@ -99,7 +99,7 @@ TEST_F(PagesTest, AddPageStartsFreshAndAddsThroughItsButtons)
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->currentIndex().row(), reg->patients().rowOf(3));
 
-    pages->RzGroup1Items1Click();
+    pages->showAddPatient();
     EXPECT_TRUE(woman->isChecked());
     QTest::mouseClick(find<QPushButton>("Button10"), Qt::LeftButton);
     EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
@@ -112,7 +112,7 @@ TEST_F(PagesTest, ListMovesReloadTheHistoryAndDoubleClickOpensTheResult)
     ASSERT_TRUE(grid && history);
     EXPECT_EQ(history->model()->rowCount(), 0);
 
-    grid->setCurrentIndex(grid->model()->index(1, PatientTable::Fio));
+    grid->setCurrentIndex(grid->model()->index(1, PatientTable::Name));
     EXPECT_EQ(data.session().patientId, 2);
     ASSERT_EQ(history->model()->rowCount(), 2);
 
@@ -133,7 +133,7 @@ TEST_F(PagesTest, TypingSearchesTheCurrentColumnAndTitlesAreSetByGridName)
 {
     auto* grid = find<PatientGrid>("DBGridEh1");
     ASSERT_TRUE(grid);
-    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Fio));
+    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Name));
     typeText(grid, QStringLiteral("сид"));
     EXPECT_EQ(grid->currentIndex().row(), 1);
     EXPECT_EQ(reg->patients().currentId(), 2);
@@ -152,13 +152,13 @@ TEST_F(PagesTest, TypingSearchesTheCurrentColumnAndTitlesAreSetByGridName)
 TEST_F(PagesTest, DeleteAndShowHandlersSwitchToTheList)
 {
     reg->patients().setData(reg->patients().index(0, PatientTable::Chek), Qt::Checked, Qt::CheckStateRole);
-    pages->RzGroup1Items0Click();
+    pages->showPatientList();
     EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
     EXPECT_EQ(count("select count(*) from pacient where chek=1"), 0);
 
     reg->patients().setData(reg->patients().index(1, PatientTable::Chek), Qt::Checked, Qt::CheckStateRole);
     shownPage.clear();
-    pages->RzGroup1Items2Click();
+    pages->deleteMarkedPatients();
     EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
     EXPECT_EQ(ids(), QStringList{"1"});
 }
@@ -172,7 +172,7 @@ TEST_F(PagesTest, TheCheckBoxMarksAndEditorsKeepToTheColumns)
     QTest::keyClick(grid, Qt::Key_Space);
     EXPECT_EQ(grid->model()->data(grid->model()->index(1, PatientTable::Chek), Qt::CheckStateRole).toInt(),
               int(Qt::Checked));
-    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Fio));
+    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Name));
     EXPECT_EQ(count("select count(*) from pacient where id=2 and chek=1"), 1);
 
     QStyleOptionViewItem option;
@@ -180,7 +180,7 @@ TEST_F(PagesTest, TheCheckBoxMarksAndEditorsKeepToTheColumns)
         return std::unique_ptr<QWidget>(
             grid->itemDelegate()->createEditor(grid->viewport(), option, grid->model()->index(0, column)));
     };
-    auto name = editor(PatientTable::Fio);
+    auto name = editor(PatientTable::Name);
     auto note = editor(PatientTable::Prim);
     auto sex = editor(PatientTable::Sex);
     ASSERT_TRUE(qobject_cast<QLineEdit*>(name.get()) && qobject_cast<QLineEdit*>(note.get()));
@@ -196,7 +196,7 @@ TEST_F(PagesTest, FindDialogMovesToTheNextMatchingRow)
     reg->patients().refresh();
     auto* grid = find<PatientGrid>("DBGridEh1");
     ASSERT_TRUE(grid);
-    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Fio));
+    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Name));
     FindDialog dialog(grid, grid->findTexts());
     auto* text = dialog.findChild<QLineEdit*>("FindText");
     ASSERT_TRUE(text);
@@ -237,7 +237,7 @@ TEST_F(PagesTest, AFailedReadIsReportedOnceNotForEveryCell)
     dialogs.clear();
     PatientTable& list = reg->patients();
     for (int row = 200; row < 210; ++row)
-        EXPECT_FALSE(list.data(list.index(row, PatientTable::Fio)).isValid());
+        EXPECT_FALSE(list.data(list.index(row, PatientTable::Name)).isValid());
     EXPECT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown().front().kind, QStringLiteral("error"));
 }

@@ -29,10 +29,10 @@ protected:
 TEST_F(PatientListTest, RowEditsAreStoredWhenTheRowIsPosted)
 {
     const QString name = QStringLiteral("Д'Арк \\ Жанна");
-    ASSERT_TRUE(edit(0, PatientTable::Fio, name));
-    ASSERT_TRUE(edit(0, PatientTable::Beth, QStringLiteral("31.12.1965")));
+    ASSERT_TRUE(edit(0, PatientTable::Name, name));
+    ASSERT_TRUE(edit(0, PatientTable::Birth, QStringLiteral("31.12.1965")));
     ASSERT_TRUE(edit(0, PatientTable::Sex, QStringLiteral("0")));
-    EXPECT_EQ(shown(0, PatientTable::Fio).toString(), name);
+    EXPECT_EQ(shown(0, PatientTable::Name).toString(), name);
     EXPECT_EQ(stored(1, "fio"), QStringLiteral("Иванов Иван"));
 
     list().setCurrentRow(1);
@@ -40,10 +40,10 @@ TEST_F(PatientListTest, RowEditsAreStoredWhenTheRowIsPosted)
     EXPECT_EQ(stored(1, "fio"), name);
     EXPECT_EQ(stored(1, "beth"), QStringLiteral("1965-12-31"));
     EXPECT_EQ(stored(1, "sex"), QStringLiteral("0"));
-    EXPECT_EQ(shown(0, PatientTable::Beth).toString(), QStringLiteral("31.12.1965"));
+    EXPECT_EQ(shown(0, PatientTable::Birth).toString(), QStringLiteral("31.12.1965"));
 
     // Closing and refreshing post as well.
-    ASSERT_TRUE(edit(1, PatientTable::Fio, QStringLiteral("Закрытие")));
+    ASSERT_TRUE(edit(1, PatientTable::Name, QStringLiteral("Закрытие")));
     list().close();
     EXPECT_EQ(stored(2, "fio"), QStringLiteral("Закрытие"));
     list().open();
@@ -60,10 +60,10 @@ TEST_F(PatientListTest, EditsBeyondTheColumnsAreRefusedSayingWhy)
         const char* says; // the warning's key; none for a column that is not edited at all
     };
     const Case cases[] = {
-        {PatientTable::Fio, QString(101, QChar(0x0416)), "PL1"},
+        {PatientTable::Name, QString(101, QChar(0x0416)), "PL1"},
         {PatientTable::Prim, QString(201, QLatin1Char('x')), "PL4"},
-        {PatientTable::Beth, QStringLiteral("31.02.1990"), "PL2"},
-        {PatientTable::Beth, QStringLiteral("  .  .    "), "PL2"},
+        {PatientTable::Birth, QStringLiteral("31.02.1990"), "PL2"},
+        {PatientTable::Birth, QStringLiteral("  .  .    "), "PL2"},
         {PatientTable::Sex, QStringLiteral("2"), "PL3"},
         {PatientTable::Sex, QStringLiteral("м"), "PL3"},
         {PatientTable::Id, 99, nullptr},
@@ -82,7 +82,7 @@ TEST_F(PatientListTest, EditsBeyondTheColumnsAreRefusedSayingWhy)
                   ini::readString(folder.file("base/lang.ini"), "ru", QString::fromLatin1(c.says), "<missing>"));
     }
     EXPECT_FALSE(list().hasPendingEdit());
-    EXPECT_TRUE(edit(0, PatientTable::Fio, QString(100, QChar(0x0416))));
+    EXPECT_TRUE(edit(0, PatientTable::Name, QString(100, QChar(0x0416))));
     list().post();
     EXPECT_EQ(stored(1, "fio"), QString(100, QChar(0x0416)));
 }
@@ -99,7 +99,7 @@ TEST_F(PatientListTest, NoteIsStoredAtOnceByItsOwnStatement)
 TEST_F(PatientListTest, SortingKeepsTheSelectedPatient)
 {
     list().setCurrentRow(1);
-    list().sort(PatientTable::Fio, Qt::DescendingOrder);
+    list().sort(PatientTable::Name, Qt::DescendingOrder);
     EXPECT_EQ(shown(0, PatientTable::Id).toInt(), 3);
     EXPECT_EQ(shown(2, PatientTable::Id).toInt(), 1);
     EXPECT_EQ(list().currentId(), 2);
@@ -119,16 +119,16 @@ TEST_F(PatientListTest, FindMatchesTextsLiterallyAndWithoutCase)
         int row;
     };
     const Case cases[] = {
-        {PatientTable::Fio, QStringLiteral("ива"), 0, M::Prefix, 0},
-        {PatientTable::Fio, QStringLiteral("100%"), 0, M::Anywhere, 1},
-        {PatientTable::Fio, QStringLiteral("100% а"), 0, M::Prefix, -1},
-        {PatientTable::Fio, QStringLiteral("_"), 0, M::Anywhere, 2},
-        {PatientTable::Fio, QStringLiteral("ов"), 0, M::Anywhere, 0},
-        {PatientTable::Fio, QStringLiteral("ов"), 1, M::Anywhere, 1},
-        {PatientTable::Fio, QStringLiteral("иван"), 1, M::Anywhere, -1},
-        {PatientTable::Fio, QStringLiteral("иванов"), 0, M::Whole, -1},
-        {PatientTable::Fio, QStringLiteral("иванов иван"), 0, M::Whole, 0},
-        {PatientTable::Beth, QStringLiteral("06.05"), 1, M::Prefix, 1},
+        {PatientTable::Name, QStringLiteral("ива"), 0, M::Prefix, 0},
+        {PatientTable::Name, QStringLiteral("100%"), 0, M::Anywhere, 1},
+        {PatientTable::Name, QStringLiteral("100% а"), 0, M::Prefix, -1},
+        {PatientTable::Name, QStringLiteral("_"), 0, M::Anywhere, 2},
+        {PatientTable::Name, QStringLiteral("ов"), 0, M::Anywhere, 0},
+        {PatientTable::Name, QStringLiteral("ов"), 1, M::Anywhere, 1},
+        {PatientTable::Name, QStringLiteral("иван"), 1, M::Anywhere, -1},
+        {PatientTable::Name, QStringLiteral("иванов"), 0, M::Whole, -1},
+        {PatientTable::Name, QStringLiteral("иванов иван"), 0, M::Whole, 0},
+        {PatientTable::Birth, QStringLiteral("06.05"), 1, M::Prefix, 1},
         {PatientTable::Id, QStringLiteral("3"), 0, M::Whole, 2},
     };
     for (const Case& c : cases)
@@ -143,7 +143,7 @@ TEST_F(RegisterTest, RowsAreReadByPagesAndShowCorrectlyEverywhere)
     PatientTable& list = reg->patients();
     ASSERT_EQ(list.rowCount(), 350);
     for (int row : {349, 0, 150, 250, 99, 100})
-        EXPECT_EQ(list.data(list.index(row, PatientTable::Fio)).toString(),
+        EXPECT_EQ(list.data(list.index(row, PatientTable::Name)).toString(),
                   QStringLiteral("Пациент %1").arg(row + 1, 4, 10, QLatin1Char('0')));
 }
 

@@ -24,12 +24,12 @@ protected:
         reg = std::make_unique<PatientRegister>(data);
     }
 
-    void addRow(int id, const QString& fio, int chek = 0)
+    void addRow(int id, const QString& name, int chek = 0)
     {
         data.local().execute(
             QStringLiteral("insert into pacient (id, fio, beth, sex, chek) values (%1, %2, '1970-05-06', 1, %3)")
                 .arg(id)
-                .arg(sql::text(fio))
+                .arg(sql::text(name))
                 .arg(chek));
     }
 

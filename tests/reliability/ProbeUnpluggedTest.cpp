@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(model.first());
         reader = std::make_unique<ProbeReader>(hooks());
         reader->setQuietTime(probetiming::kTestQuietTime);
-        QObject::connect(&link, &ProbeLink::packet, reader.get(), &ProbeReader::ComDataPacket1Packet);
+        QObject::connect(&link, &ProbeLink::packet, reader.get(), &ProbeReader::packetArrived);
     }
 
     ProbeReader::Hooks hooks()

@@ -27,7 +27,7 @@ TEST_F(Messages, ShownMessagesAreDeletedAndTheCloseButtonWaitsForTheReadMark)
     MessagesWindow window(data);
     auto* close = window.findChild<QPushButton*>("BitBtn2");
     auto* read = window.findChild<QCheckBox*>("CheckBox1");
-    window.FormActivate();
+    window.fetchMessages();
     const QString text = window.findChild<QTextBrowser*>("JvRichEdit1")->toPlainText();
     EXPECT_TRUE(text.contains("Первое сообщение"));
     EXPECT_TRUE(text.contains("Второе"));
@@ -43,7 +43,7 @@ TEST_F(Messages, ShownMessagesAreDeletedAndTheCloseButtonWaitsForTheReadMark)
 
     // The second showing of the run keeps the first showing's text and adds the new message.
     post(7, "Третье");
-    window.FormActivate();
+    window.fetchMessages();
     const QString again = window.findChild<QTextBrowser*>("JvRichEdit1")->toPlainText();
     EXPECT_TRUE(again.contains("Первое сообщение"));
     EXPECT_LT(again.indexOf("Второе"), again.indexOf("Третье"));
@@ -51,7 +51,7 @@ TEST_F(Messages, ShownMessagesAreDeletedAndTheCloseButtonWaitsForTheReadMark)
     EXPECT_FALSE(read->isChecked());
 
     // Without messages the window can be closed at once.
-    window.FormActivate();
+    window.fetchMessages();
     EXPECT_TRUE(close->isEnabled());
 }
 
@@ -60,7 +60,7 @@ TEST_F(Messages, MessageDatesShowAsTheStationShowsDates)
     central->run("insert into message (id_pos, dat_mes, messag, id_pos_cl) values "
                  "(7, '2026-03-04 05:06:07', 'утро', 0)");
     MessagesWindow window(data);
-    window.FormActivate();
+    window.fetchMessages();
     const QString text = window.findChild<QTextBrowser*>("JvRichEdit1")->toPlainText();
     EXPECT_TRUE(text.contains("04.03.2026 05:06:07")) << text.toStdString();
     EXPECT_FALSE(text.contains("2026-03-04"));
@@ -88,7 +88,7 @@ TEST_F(Messages, RepliesAreStoredUnchangedIncludingEmptyOnes)
     const QString awkward = "It's \\' fine \\ Спасибо";
     for (const QString& text : {awkward, QString()}) {
         reply->setText(text);
-        window.BitBtn1Click();
+        window.sendReply();
         EXPECT_TRUE(reply->text().isEmpty());
     }
     db::Result rows = central->admin().query("select * from message where id_pos=0 order by id");
@@ -108,7 +108,7 @@ TEST_F(Messages, UnreachableServerShowsTheMessagesOfTheFailureAndDeletesNothing)
     post(7, "ждёт");
     breakCentral();
     MessagesWindow window(data);
-    window.FormActivate();
+    window.fetchMessages();
     ASSERT_GE(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown()[0].text, "U38\r\nU39\r\nU40");
     EXPECT_EQ(count("select count(*) from message where id_pos=7"), 1);
@@ -119,9 +119,9 @@ TEST_F(Messages, OnlyWebAndMailLinksOpen)
 {
     MessagesWindow window(data);
     for (const char* url : {"http://example.org", "https://example.org/x", "mailto:a@b.c"})
-        window.JvRichEdit1URLClick(QUrl(url));
+        window.openLink(QUrl(url));
     for (const char* url : {"file:///etc/passwd", "skype:someone?call", "javascript:alert(1)"})
-        window.JvRichEdit1URLClick(QUrl(url));
+        window.openLink(QUrl(url));
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened[2].toString(), "mailto:a@b.c");
 }

@@ -11,14 +11,14 @@ class Profile : public RemoteFixture {};
 TEST_F(Profile, LoadShowsThePasswordPlainAndStoreWritesItEnciphered)
 {
     ProfilePage page(data);
-    ASSERT_TRUE(page.RzGroup3Items0Click());
+    ASSERT_TRUE(page.loadFields());
     EXPECT_EQ(page.findChild<QLineEdit*>("E_pasword")->text(), "pw");
     EXPECT_EQ(page.findChild<QLineEdit*>("E_fio")->text(), "Оператор");
 
     page.findChild<QLineEdit*>("E_prim")->setText("O'Neil \\ примечание");
     page.findChild<QDateEdit*>("E_dat_r")->setDate(QDate(1980, 3, 5));
     page.findChild<QLineEdit*>("E_tel1")->setText("+7 900 000-00-00");
-    page.Button7Click();
+    page.storeProfile();
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text, "U49");
 
@@ -35,18 +35,18 @@ TEST_F(Profile, LoadShowsThePasswordPlainAndStoreWritesItEnciphered)
     data.runOperatorQuery();
     EXPECT_EQ(data.operatorRow().rowCount(), 1);
     page.findChild<QLineEdit*>("E_prim")->clear();
-    ASSERT_TRUE(page.RzGroup3Items0Click());
+    ASSERT_TRUE(page.loadFields());
     EXPECT_EQ(page.findChild<QLineEdit*>("E_prim")->text(), "O'Neil \\ примечание");
 }
 
 TEST_F(Profile, StoringTwiceChangesOnlyTheUpdateTime)
 {
     ProfilePage page(data);
-    ASSERT_TRUE(page.RzGroup3Items0Click());
-    page.Button7Click();
+    ASSERT_TRUE(page.loadFields());
+    page.storeProfile();
     central->run("update posred set date_update='2000-01-01 00:00:00' where id=7");
     db::Result before = central->admin().query("select * from posred where id=7");
-    page.Button7Click();
+    page.storeProfile();
     db::Result after = central->admin().query("select * from posred where id=7");
     ASSERT_TRUE(before.next() && after.next());
     for (const QString& column : before.columns()) {
@@ -62,17 +62,17 @@ TEST_F(Profile, StoringTwiceChangesOnlyTheUpdateTime)
 TEST_F(Profile, NewLoginAndPasswordServeTheNextLoadAndStore)
 {
     ProfilePage page(data);
-    ASSERT_TRUE(page.RzGroup3Items0Click());
+    ASSERT_TRUE(page.loadFields());
     page.findChild<QLineEdit*>("E_user")->setText("oper2");
     page.findChild<QLineEdit*>("E_pasword")->setText("new pw");
-    page.Button7Click();
+    page.storeProfile();
 
     page.findChild<QLineEdit*>("E_fio")->clear();
-    ASSERT_TRUE(page.RzGroup3Items0Click());
+    ASSERT_TRUE(page.loadFields());
     EXPECT_EQ(page.findChild<QLineEdit*>("E_fio")->text(), "Оператор");
     EXPECT_EQ(page.findChild<QLineEdit*>("E_user")->text(), "oper2");
     page.findChild<QLineEdit*>("E_tel2")->setText("22-22");
-    page.Button7Click();
+    page.storeProfile();
     EXPECT_EQ(dialogs.texts(), (QStringList{"U49", "U49"}));
 
     db::Result row = central->admin().query("select * from posred where id=7");
@@ -96,14 +96,14 @@ TEST_F(Profile, AFormThatWasNotLoadedIsNeverStored)
     const QStringList before = rowNow();
     {
         ProfilePage page(data);
-        page.Button7Click();
+        page.storeProfile();
         EXPECT_EQ(dialogs.texts(), QStringList{"U48"});
     }
     dialogs.clear();
     central->run("update posred set pasword='changed' where id=7");
     ProfilePage page(data);
-    EXPECT_FALSE(page.RzGroup3Items0Click());
-    page.Button7Click();
+    EXPECT_FALSE(page.loadFields());
+    page.storeProfile();
     EXPECT_EQ(dialogs.texts(), QStringList{"U48"});
     QStringList expected = before;
     expected[1] = "changed";
@@ -115,13 +115,13 @@ TEST_F(Profile, UnreachableServerKeepsTheFieldsAndReportsU48)
     ProfilePage page(data);
     page.findChild<QLineEdit*>("E_fio")->setText("прежнее");
     breakCentral();
-    EXPECT_FALSE(page.RzGroup3Items0Click());
+    EXPECT_FALSE(page.loadFields());
     EXPECT_EQ(page.findChild<QLineEdit*>("E_fio")->text(), "прежнее");
     ASSERT_EQ(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown()[0].text, "U38\r\nU39\r\nU40");
 
     dialogs.clear();
-    page.Button7Click();
+    page.storeProfile();
     ASSERT_EQ(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown()[0].text, "U38\r\nU39\r\nU40");
     EXPECT_EQ(dialogs.shown()[1].text, "U48");

@@ -26,7 +26,7 @@ public:
     void showHomePage() override {}
     QString caption() const override { return m_caption; }
     void setCaption(const QString& caption) override { m_caption = caption; }
-    void setCompanies(const QStringList&) override {}
+    void setCompanies(const Companies&) override {}
     void openPatientRegister() override {}
     void showMessages() override {}
     void setHelpEntryVisible(bool) override {}

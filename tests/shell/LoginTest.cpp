@@ -3,7 +3,7 @@
 
 #include "common/EmbeddedServer.h"
 #include "common/NumberText.h"
-#include "station/shell/TPasswordDlg.h"
+#include "station/shell/LoginDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        dialog = std::make_unique<TPasswordDlg>(data);
+        dialog = std::make_unique<LoginDialog>(data);
         dialog->setExecutable(folder.file("base/lang.ini"));
         dialog->show();
     }
@@ -53,7 +53,7 @@ protected:
 
     QString ru(const char* key) { return shippedText(QStringLiteral("ru"), QString::fromLatin1(key)); }
 
-    std::unique_ptr<TPasswordDlg> dialog;
+    std::unique_ptr<LoginDialog> dialog;
 };
 
 TEST_F(LoginDialog, AdmitsTheOperatorMarksItOnlineAndDescribesTheInstallation)
@@ -218,7 +218,7 @@ TEST_F(LoginSettings, DialogOpensWithTheStoredChoices)
     };
     for (const Case& c : cases) {
         folder.write("base/tavrix.ini", c.ini);
-        TPasswordDlg dialog(data);
+        LoginDialog dialog(data);
         dialog.show();
         EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit1")->text(), c.user);
         auto* box = dialog.findChild<QComboBox*>("RzComboBox1");

@@ -18,7 +18,7 @@
 #include "station/session/SingleInstance.h"
 #include "station/session/WindowTitle.h"
 #include "station/shell/GroupBar.h"
-#include "station/shell/TForm1.h"
+#include "station/shell/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,15 +45,15 @@ protected:
         lockPath = runtime.filePath("tavrix_clientexist");
     }
 
-    std::unique_ptr<TForm1> openWindow()
+    std::unique_ptr<MainWindow> openWindow()
     {
-        auto form = std::make_unique<TForm1>(data, lockPath);
+        auto form = std::make_unique<MainWindow>(data, lockPath);
         form->show();
-        form->FormActivate();
+        form->activateSession();
         return form;
     }
 
-    QString currentPage(TForm1& form, const char* pageControl)
+    QString currentPage(MainWindow& form, const char* pageControl)
     {
         return form.findChild<QStackedWidget*>(pageControl)->currentWidget()->objectName();
     }
@@ -88,7 +88,7 @@ TEST_F(MainWindow, StartUpComposesTheTitleFillsTheListsAndStoresTheOperator)
     EXPECT_FALSE(data.central().isConnected());
 
     // Later activations repeat nothing: the title keeps one suffix.
-    form->FormActivate();
+    form->activateSession();
     EXPECT_EQ(form->windowTitle(), title);
 }
 
@@ -100,7 +100,7 @@ TEST_F(MainWindow, PendingMessagesOpenTheMessagesWindowOnlyWhenThereAreAny)
                 "insert into message (id_pos, dat_mes, messag, id_pos_cl) values (42, now(), 'Здравствуйте', 1)");
         central->run("update posred set pr_in=1 where id=42");
         data.openLocal();
-        auto form = std::make_unique<TForm1>(data, runtime.filePath(pending ? "with" : "without"));
+        auto form = std::make_unique<MainWindow>(data, runtime.filePath(pending ? "with" : "without"));
         auto* messages = new MessagesWindow(data, form.get());
         form->setMessagesWindow(messages);
         bool shown = false;
@@ -110,7 +110,7 @@ TEST_F(MainWindow, PendingMessagesOpenTheMessagesWindowOnlyWhenThereAreAny)
             messages->findChild<QPushButton*>("BitBtn2")->click();
         });
         form->show();
-        form->FormActivate();
+        form->activateSession();
         QApplication::processEvents();
         EXPECT_EQ(shown, pending);
         // The start-up goes on after the window: the language list is refreshed.
@@ -164,9 +164,9 @@ TEST_F(MainWindow, ClosingBacksUpOnceADayUnlessSwitchedOff)
     auto backupCount = [&] { return QDir(backups).entryList({"zentor-backup-*.zip"}, QDir::Files).size(); };
     for (const char* automatic : {"0", "1", "1"}) {
         ini::writeString(folder.file("base/tavrix.ini"), "Backup", "auto", automatic);
-        TForm1 form(data, runtime.filePath(QString("lock") + automatic));
+        MainWindow form(data, runtime.filePath(QString("lock") + automatic));
         form.show();
-        form.FormActivate();
+        form.activateSession();
         form.close();
         EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
         data.openLocal();
@@ -442,9 +442,9 @@ TEST_F(MainWindow, PrimaryTestItemOpensTheWizardOnlyWithPatients)
         if (withPatient)
             data.local().execute("insert into pacient (id, fio, beth, sex, chek, prim) values "
                                  "(1, 'Петров Пётр', '1980-01-01', 1, 0, '')");
-        TForm1 form(data, runtime.filePath(withPatient ? "a" : "b"));
+        MainWindow form(data, runtime.filePath(withPatient ? "a" : "b"));
         form.show();
-        form.FormActivate();
+        form.activateSession();
         QTest::mouseClick(form.findChild<QPushButton*>("RzGroup2Items0"), Qt::LeftButton);
         EXPECT_EQ(currentPage(form, "PageControl1"), withPatient ? "TabSheet1" : "TabSheet5");
         form.hide();
@@ -465,8 +465,8 @@ TEST_F(MainWindow, PendingListEditsAreStoredOnClosingAndBeforeATestStarts)
         auto form = openWindow();
         auto* grid = form->findChild<PatientGrid*>("DBGridEh1");
         ASSERT_TRUE(grid);
-        ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, PatientTable::Fio), QStringLiteral("Сидорова-Ким")));
-        const QModelIndex birth = grid->model()->index(0, PatientTable::Beth);
+        ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, PatientTable::Name), QStringLiteral("Сидорова-Ким")));
+        const QModelIndex birth = grid->model()->index(0, PatientTable::Birth);
         grid->setCurrentIndex(birth);
         grid->edit(birth);
         auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(birth));
@@ -479,11 +479,11 @@ TEST_F(MainWindow, PendingListEditsAreStoredOnClosingAndBeforeATestStarts)
     EXPECT_EQ(stored("fio"), "Сидорова-Ким");
     EXPECT_EQ(stored("beth"), "1976-03-02");
 
-    TForm1 form(data, runtime.filePath("second"));
+    MainWindow form(data, runtime.filePath("second"));
     form.show();
-    form.FormActivate();
+    form.activateSession();
     auto* grid = form.findChild<PatientGrid*>("DBGridEh1");
-    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, PatientTable::Fio), QStringLiteral("Ким Анна")));
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, PatientTable::Name), QStringLiteral("Ким Анна")));
     QTest::mouseClick(form.findChild<QPushButton*>("RzGroup2Items0"), Qt::LeftButton);
     EXPECT_EQ(currentPage(form, "PageControl1"), "TabSheet1");
     EXPECT_EQ(stored("fio"), "Ким Анна");
@@ -554,7 +554,7 @@ TEST_F(MainWindow, TextsComeFromTheLanguageSection)
         if (!c.extra.isEmpty())
             folder.write("base/lang.ini", folder.read("base/lang.ini") + "\n" + c.extra);
         data.lang = c.lang;
-        TForm1 form(data, lockPath);
+        MainWindow form(data, lockPath);
         auto caption = [&](const char* key) {
             return c.lang == "en" ? shippedText("en", key) : QStringLiteral("Error Ini File");
         };

@@ -36,7 +36,7 @@ TEST(UpdaterWindow, InstallModeWithoutTheSettingsFile)
         if (!withLanguageFile)
             QFile::remove(folder.file("base/lang.ini"));
         UpdaterWindow window(folder.path(), dialogs);
-        window.FormActivate();
+        window.applySettings();
         EXPECT_TRUE(hidden(window, "Label3"));
         EXPECT_TRUE(hidden(window, "Label4"));
         EXPECT_EQ(text(window, "Label2"), "Установка программы (Install)");
@@ -57,7 +57,7 @@ TEST(UpdaterWindow, SettingsAndTextsOfTheLanguageFile)
                  "upd_n=3\nupd1=one\nupd2=two\nupd4=four\n");
     RecordingDialogs dialogs;
     UpdaterWindow window(folder.path(), dialogs);
-    window.FormActivate();
+    window.applySettings();
     EXPECT_EQ(window.windowTitle(), "Update check");
     const std::vector<std::pair<const char*, QString>> expected = {
         {"Label6", "Testing"},       {"Label7", "TAVRIX"},   {"Label2", "Program update"},
@@ -99,7 +99,7 @@ TEST(UpdaterWindow, StandardButtonsFollowTheStationsLanguage)
     for (const auto& [lang, yes] : {std::pair{"ru", "Да"}, std::pair{"en", "Yes"}}) {
         folder.write("base/tavrix.ini", QByteArray("[Options]\nver=20107\nlang=") + lang + "\n");
         UpdaterWindow window(folder.path(), dialogs);
-        window.FormActivate();
+        window.applySettings();
         QDialogButtonBox box(QDialogButtonBox::Yes);
         EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove('&'), QString::fromUtf8(yes)) << lang;
     }
@@ -122,7 +122,7 @@ TEST(UpdaterWindow, ButtonRunsTheChainAndClosesAfterStartingTheStation)
     RecordingDialogs dialogs;
     UpdaterWindow window(folder.path(), dialogs);
     window.show();
-    window.FormActivate();
+    window.applySettings();
     QTest::mouseClick(window.findChild<QPushButton*>("Button2"), Qt::LeftButton);
     EXPECT_TRUE(stationStarted(folder.path()));
     EXPECT_FALSE(window.isVisible());

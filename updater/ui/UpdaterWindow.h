@@ -11,7 +11,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The updater's window TForm1: version, operator number, status line, progress bar and the
+// The updater's window: version, operator number, status line, progress bar and the
 // one button that runs the update chain.
 class UpdaterWindow : public QWidget, public UpdaterView {
     Q_OBJECT
@@ -20,8 +20,8 @@ public:
     ~UpdaterWindow() override;
 
     // Settings, install mode and texts; run at every activation of the window.
-    void FormActivate();
-    void Button2Click();
+    void applySettings();
+    void patientPageBack();
 
     const UpdaterSettings& settings() const { return m_settings; }
 
@@ -44,16 +44,16 @@ private:
     UpdaterTexts m_texts;
     UpdateChain m_chain;
 
-    QLabel* m_image3 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QLabel* m_label2 = nullptr;
-    QLabel* m_label3 = nullptr;
-    QLabel* m_label4 = nullptr;
-    QLabel* m_label5 = nullptr;
-    QLabel* m_label6 = nullptr;
-    QLabel* m_label7 = nullptr;
-    QLabel* m_label8 = nullptr;
-    QLabel* m_label9 = nullptr;
-    QPushButton* m_button2 = nullptr;
-    QProgressBar* m_progressBar1 = nullptr;
+    QLabel* m_logo = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_updateHeading = nullptr;
+    QLabel* m_versionLabel = nullptr;
+    QLabel* m_version = nullptr;
+    QLabel* m_operatorNumberLabel = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_disclaimer = nullptr;
+    QLabel* m_operatorNumber = nullptr;
+    QPushButton* m_update = nullptr;
+    QProgressBar* m_progress = nullptr;
 };

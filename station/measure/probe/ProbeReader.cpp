@@ -21,12 +21,12 @@ ProbeReader::ProbeReader(Hooks hooks, QObject* parent) : QObject(parent), m_hook
     // A coarse timer may fire up to 5 % early, which would take a pause shorter than 800 ms.
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(false);
-    connect(&m_timer, &QTimer::timeout, this, &ProbeReader::JTimer1Timer);
+    connect(&m_timer, &QTimer::timeout, this, &ProbeReader::quietTimeElapsed);
 }
 
 void ProbeReader::reset() { m_pending = false; }
 
-void ProbeReader::ComDataPacket1Packet(const QString& packet)
+void ProbeReader::packetArrived(const QString& packet)
 {
     if (m_hooks.finished && m_hooks.finished())
         return;
@@ -66,7 +66,7 @@ ProbeReader::Parsed ProbeReader::parseLines(const QStringList& memo)
     return {Parse::Contact, int(numtext::roundHalfEvenToInt(double(sum) / n))};
 }
 
-void ProbeReader::JTimer1Timer()
+void ProbeReader::quietTimeElapsed()
 {
     if (!m_pending)
         return;

@@ -47,10 +47,10 @@ public:
     void setQuietTime(std::chrono::milliseconds quiet) { m_timer.setInterval(quiet); }
     std::chrono::milliseconds quietTime() const { return m_timer.intervalAsDuration(); }
 
-    // A packet arrived (ComDataPacket1Packet).
-    void ComDataPacket1Packet(const QString& packet);
-    // The quiet-time tick (JTimer1Timer).
-    void JTimer1Timer();
+    // A packet arrived from the probe.
+    void packetArrived(const QString& packet);
+    // The quiet time after the last packet has passed.
+    void quietTimeElapsed();
     // Entering the measurement page clears a pending packet.
     void reset();
 

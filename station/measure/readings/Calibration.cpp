@@ -10,9 +10,9 @@ void Calibration::setValue(int field, int value)
         return;
     slot = value;
     if (field <= 2)
-        SpinEdit2Change();
+        firstPairChanged();
     else
-        SpinEdit3Change();
+        secondPairChanged();
 }
 
 void Calibration::enter()
@@ -22,7 +22,7 @@ void Calibration::enter()
         setValue(field, 0);
 }
 
-void Calibration::SpinEdit2Change()
+void Calibration::firstPairChanged()
 {
     const int s1 = value(1);
     const int s2 = value(2);
@@ -42,7 +42,7 @@ void Calibration::SpinEdit2Change()
     m_done = 1;
 }
 
-void Calibration::SpinEdit3Change()
+void Calibration::secondPairChanged()
 {
     const int s3 = value(3);
     const int s4 = value(4);

@@ -26,8 +26,8 @@ public:
     // Entering the page: the flag to 0, then the fields to 0 in the order 2, 1, 3, 4.
     void enter();
 
-    void SpinEdit2Change();
-    void SpinEdit3Change();
+    void firstPairChanged();
+    void secondPairChanged();
 
 private:
     static bool inRange(int value) { return value >= 1 && value < kFirstTooHigh; }

@@ -161,13 +161,13 @@ QString MeasurementModel::note(int row, int column) const
     return m_notes[size_t(row)][size_t(column - 1)];
 }
 
-bool MeasurementModel::izmBeforePost()
+bool MeasurementModel::checkReadingBeforeStore()
 {
     if (m_data.usb != 0 || !m_open)
         return true;
     if (MeasurementTable::overLimit(shownRow(m_current)) < 0)
         return true;
-    m_data.dialogs().information(m_data.session().u(81));
+    m_data.dialogs().information(m_data.session().u(Message::ReadingAboveLimit));
     return false;
 }
 
@@ -175,7 +175,7 @@ bool MeasurementModel::post()
 {
     if (!m_editing)
         return true;
-    if (!izmBeforePost())
+    if (!checkReadingBeforeStore())
         return false;
     try {
         active().writeRow(currentId(), m_edit);
@@ -193,7 +193,7 @@ bool MeasurementModel::setCurrentRow(int row)
 {
     if (!m_open || row < 0 || row >= MeasurementTable::kRows || row == m_current)
         return m_open && row == m_current;
-    if (!izmBeforePost() || !post())
+    if (!checkReadingBeforeStore() || !post())
         return false;
     m_current = row;
     emit currentRowChanged(m_current);
@@ -220,7 +220,7 @@ bool MeasurementModel::completeZeros()
     for (int row = 1; row < MeasurementTable::kRows; ++row)
         if (!setCurrentRow(row))
             return false;
-    if (!izmBeforePost())
+    if (!checkReadingBeforeStore())
         return false;
     try {
         active().completeZeros();

@@ -9,7 +9,7 @@
 
 class DataModule;
 
-// The dataset `izm` behind the measurement grid GLIzm: the five rows of the active table with a
+// The readings behind the measurement grid: the five rows of the active table with a
 // cursor, an edit buffer for the current row, and the value limit run before every post and
 // every move to another row. Columns: 0 the row number (read-only), 1 to 14 the points.
 class MeasurementModel : public QAbstractTableModel {
@@ -51,9 +51,9 @@ public:
     // The value shown in a cell, the open edit included.
     double value(int row, int column) const;
 
-    // The value limit (izmBeforePost): in hand-device mode a reading above 25 in the current row
+    // The value limit: in hand-device mode a reading above 25 in the current row
     // shows U81 and refuses. USB mode accepts anything.
-    bool izmBeforePost();
+    bool checkReadingBeforeStore();
 
     // Completing the page: every row must pass the limit; then every 0 becomes 1 and the
     // cursor is on the first row. False when a row was refused (the cursor stays on it).

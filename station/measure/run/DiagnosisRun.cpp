@@ -29,24 +29,14 @@ DiagnosisRun::DiagnosisRun(DataModule& data, Stages stages, RunProgress& progres
 {
 }
 
-int DiagnosisRun::companyIdOf(const QString& companyText)
-{
-    const QString number = companyText.mid(99).trimmed();
-    bool ok = false;
-    const int id = number.toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(number).toStdString());
-    return id;
-}
-
 void DiagnosisRun::setRunMarker(int value) { StationSettings(m_data.session().folder()).setRunMarker(value); }
 
-DiagnosisRun::Outcome DiagnosisRun::run(const QString& companyText, const Options& options)
+DiagnosisRun::Outcome DiagnosisRun::run(const std::optional<Company>& company, const Options& options)
 {
     Outcome outcome;
     setRunMarker(1);
     try {
-        outcome.completed = runSteps(companyText, options, outcome);
+        outcome.completed = runSteps(company, options, outcome);
     } catch (const db::Error& e) {
         m_data.dialogs().error(e.message());
     } catch (const std::exception& e) {
@@ -58,32 +48,30 @@ DiagnosisRun::Outcome DiagnosisRun::run(const QString& companyText, const Option
     return outcome;
 }
 
-bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, Outcome& outcome)
+bool DiagnosisRun::runSteps(const std::optional<Company>& company, const Options& options, Outcome& outcome)
 {
     const Session& session = m_data.session();
-    if (options.confirm && !m_data.dialogs().question(session.u(32) + QStringLiteral("\r\n") + session.u(33)))
+    if (options.confirm && !m_data.dialogs().question(session.u(Message::RunQuestion) + QStringLiteral("\r\n") + session.u(Message::RunQuestionSecondLine)))
         return false;
-    if (companyText.size() < 4) {
-        m_data.dialogs().warning(session.u(44));
+    if (!company) {
+        m_data.dialogs().warning(session.u(Message::NoCompanyChosen));
         return false;
     }
-    const int company = companyIdOf(companyText);
-    m_data.kompKatId = company;
     m_progress.setWaiting(true);
-    m_progress.addLine(session.u(34) + companyText.left(20).trimmed());
+    m_progress.addLine(session.u(Message::RunCompanyLabel) + company->progressText());
     fileops::recreateFolder(m_data.path(QStringLiteral("TD")));
 
     QElapsedTimer clock;
     clock.start();
-    m_progress.addLine(session.u(35));
-    m_stages.fillVvod();
-    m_progress.addLine(session.u(36));
+    m_progress.addLine(session.u(Message::RunFillingInput));
+    m_stages.fillInputTable(*company);
+    m_progress.addLine(session.u(Message::RunDiagnosing));
     m_stages.runDiagnosis();
-    m_progress.addLine(session.u(37));
+    m_progress.addLine(session.u(Message::RunDrawingPages));
     outcome.engineMs = clock.restart();
 
     zip::DeflateAhead deflate;
-    if (!drawPages(company, options.recommendationsPage, deflate))
+    if (!drawPages(company->id, options.recommendationsPage, deflate))
         return false;
     outcome.pagesMs = clock.restart();
 
@@ -94,7 +82,7 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
         m_data.dialogs().error(kNoResultsMove.arg(QDir::toNativeSeparators(results)));
         return false;
     }
-    m_progress.addLine(session.u(42));
+    m_progress.addLine(session.u(Message::RunPagesDrawn));
 
     // The archive is on the disk, its name too, before the history row names it: a power cut
     // leaves at worst an archive that no row names, never a row without its archive.
@@ -106,10 +94,10 @@ bool DiagnosisRun::runSteps(const QString& companyText, const Options& options, 
         return false;
     }
     outcome.archiveMs = clock.elapsed();
-    outcome.historyId = m_stages.saveDan(name + QStringLiteral(".zip"));
+    outcome.historyId = m_stages.storeTest(name + QStringLiteral(".zip"));
     outcome.archive = QStringLiteral("arh/") + name + QStringLiteral(".zip");
     m_progress.setWaiting(false);
-    m_progress.addLine(session.u(43));
+    m_progress.addLine(session.u(Message::RunArchivePacked));
     if (options.openResult)
         result_view::show(m_data.path(QStringLiteral("TD")));
     return true;
@@ -148,7 +136,7 @@ bool DiagnosisRun::drawPages(int company, bool recommendationsPage, zip::Deflate
     } catch (const std::exception& e) {
         // Partial pages are discarded with the folders.
         const Session& session = m_data.session();
-        m_data.dialogs().error(session.u(38) + QStringLiteral("\r\n") + session.u(83) + QStringLiteral("\r\n")
+        m_data.dialogs().error(session.u(Message::CentralUnreachable) + QStringLiteral("\r\n") + session.u(Message::PagesNotDrawn) + QStringLiteral("\r\n")
                                + QString::fromStdString(e.what()));
         if (!fileops::recreateFolder(m_data.path(QStringLiteral("TD"))))
             m_data.dialogs().error(kNoTd);

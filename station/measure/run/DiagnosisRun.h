@@ -1,8 +1,11 @@
 #pragma once
 
+#include "station/data/Company.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class DataModule;
 namespace zip {
@@ -23,7 +26,7 @@ class DiagnosisRun {
 public:
     // The engine and page work the run calls; the station wires the real engine and generators.
     struct Stages {
-        std::function<void()> fillVvod;
+        std::function<void(const Company& company)> fillInputTable;
         std::function<void()> runDiagnosis;
         // Draws one generator's pages by its name ("lexmark", "naznach" ...), handing each page
         // file to pageSaved as soon as it is written; throws on failure.
@@ -31,7 +34,7 @@ public:
         std::function<void(const QString& generator, int company, const PageSaved& pageSaved)> drawPage;
         // Stores the test in the history with the name of its archive, already written, and
         // returns the new record's id.
-        std::function<int(const QString& archiveFile)> saveDan;
+        std::function<int(const QString& archiveFile)> storeTest;
     };
 
     struct Options {
@@ -52,17 +55,14 @@ public:
 
     DiagnosisRun(DataModule& data, Stages stages, RunProgress& progress);
 
-    // companyText is the chosen item of the company list: the name, then the id right-aligned
-    // in a field of 100 characters. Expected refusals are shown through the data module's
+    // company is the operator's choice, none when nothing is chosen. Expected refusals are shown through the data module's
     // dialogs; database and file errors end the run with their message. pr_sb goes back to 0
     // only when the run completes.
-    Outcome run(const QString& companyText, const Options& options);
+    Outcome run(const std::optional<Company>& company, const Options& options);
 
-    // The company id from position 100 of the item text; throws std::invalid_argument.
-    static int companyIdOf(const QString& companyText);
 
 private:
-    bool runSteps(const QString& companyText, const Options& options, Outcome& outcome);
+    bool runSteps(const std::optional<Company>& company, const Options& options, Outcome& outcome);
     bool drawPages(int company, bool recommendationsPage, zip::DeflateAhead& deflate);
     void setRunMarker(int value);
 

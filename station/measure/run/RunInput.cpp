@@ -19,7 +19,6 @@ EngineInput engineInput(const DataModule& data, const PatientRow& patient, const
     input.organs = choices.organs;
     input.complaint = choices.complaint;
     input.patient = patient;
-    input.companyItemText = choices.companyItemText;
     input.lang = data.lang;
     input.usb = data.usb;
     input.recommendations = choices.recommendations;

@@ -13,7 +13,6 @@ class DataModule;
 struct RunChoices {
     std::array<int, 4> organs{0, 0, 0, 0}; // removed-organ flags 1/0, as EngineInput
     QString complaint;
-    QString companyItemText;
     bool recommendations = false;
 };
 

@@ -12,21 +12,23 @@ RunStages::RunStages(DataModule& data, EngineInput input)
 DiagnosisRun::Stages RunStages::stages()
 {
     DiagnosisRun::Stages s;
-    s.fillVvod = [this] {
-        m_input.companyId = m_data.kompKatId;
+    s.fillInputTable = [this](const Company& company) {
+        m_input.company = company;
         m_engine.emplace(m_data, m_input);
-        m_engine->fillVvod();
+        m_engine->fillInputTable();
     };
     s.runDiagnosis = [this] { m_engine->runDiagnosis(); };
     s.drawPage = [this](const QString& generator, int company, const DiagnosisRun::Stages::PageSaved& pageSaved) {
         drawPage(generator, company, pageSaved);
     };
-    s.saveDan = [this](const QString& archiveFile) { return m_engine->saveDan(archiveFile); };
+    s.storeTest = [this](const QString& archiveFile) { return m_engine->storeTest(archiveFile); };
     return s;
 }
 
 void RunStages::drawPage(const QString& generator, int company, const DiagnosisRun::Stages::PageSaved& pageSaved)
 {
+    m_pages->setLargestRuleWeight(m_engine->outcome().largestRuleWeight);
+    m_pages->setPatientSex(m_input.patient.sex);
     m_pages->setPageSaved(pageSaved);
     // The hook belongs to this drawing only, also when it throws.
     const auto unhook = qScopeGuard([this] { m_pages->setPageSaved({}); });

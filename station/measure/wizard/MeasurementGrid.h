@@ -5,7 +5,7 @@
 
 class MeasurementModel;
 
-// The measurement grid GLIzm over the dataset izm. Its current row is the dataset's cursor:
+// The measurement grid over the readings of MeasurementModel. Its current row is the dataset's cursor:
 // a move to another row, by key or mouse, first asks the dataset, whose value limit may
 // refuse it. The key handler runs before the grid's own handling of a key, also for Enter
 // pressed inside a cell's editor.
@@ -31,7 +31,7 @@ public:
     // The text a cell shows.
     QString cellText(const QModelIndex& index) const;
 
-    // GLIzmKeyDown and GLizmColEnter.
+    // What the page does on a key and on entering another column.
     std::function<void(int key)> keyDown;
     std::function<void()> columnEntered;
 

@@ -27,8 +27,8 @@ MeasurementPage::MeasurementPage(DataModule& data, MeasurementModel& model, QWid
     auto* left = new QVBoxLayout;
     left->addWidget(named<QLabel>(this, "Label24", QStringLiteral("Измерения")));
     m_grid = new MeasurementGrid(model, this);
-    m_grid->keyDown = [this](int key) { GLIzmKeyDown(key); };
-    m_grid->columnEntered = [this] { GLizmColEnter(); };
+    m_grid->keyDown = [this](int key) { gridKeyPressed(key); };
+    m_grid->columnEntered = [this] { showPointGuide(); };
     left->addWidget(m_grid);
 
     auto* probe = new QHBoxLayout;
@@ -89,8 +89,8 @@ MeasurementPage::MeasurementPage(DataModule& data, MeasurementModel& model, QWid
     }
     hands->setExclusive(true);
     m_left->setChecked(true);
-    connect(m_left, &QToolButton::clicked, this, &MeasurementPage::SpeedButton1Click);
-    connect(m_right, &QToolButton::clicked, this, &MeasurementPage::SpeedButton2Click);
+    connect(m_left, &QToolButton::clicked, this, &MeasurementPage::leftHandChosen);
+    connect(m_right, &QToolButton::clicked, this, &MeasurementPage::rightHandChosen);
     auto* handRow = new QHBoxLayout;
     handRow->addWidget(m_left);
     handRow->addWidget(m_right);
@@ -130,7 +130,7 @@ void MeasurementPage::updatePosition()
 
 bool MeasurementPage::leftHand() const { return m_left->isChecked(); }
 
-bool MeasurementPage::GLizmColEnter()
+bool MeasurementPage::showPointGuide()
 {
     updatePosition();
     const auto guide = pointguide::forColumn(m_grid->selectedColumn(), leftHand());
@@ -191,14 +191,14 @@ bool MeasurementPage::repeatReading()
     m_model.setNote(cell->row, cell->column, QString());
     m_note->clear();
     m_grid->setFocus();
-    GLizmColEnter();
+    showPointGuide();
     return true;
 }
 
-void MeasurementPage::GLIzmKeyDown(int key)
+void MeasurementPage::gridKeyPressed(int key)
 {
     if (!MeasurementGrid::isEnter(key) || nextCell())
-        GLizmColEnter();
+        showPointGuide();
 }
 
 void MeasurementPage::startAtFirstPoint()
@@ -217,7 +217,7 @@ void MeasurementPage::startAtFirstPoint()
     m_grid->setNextCellShown(true);
     m_grid->setFocus();
     m_grid->selectColumn(1);
-    GLizmColEnter();
+    showPointGuide();
 }
 
 bool MeasurementPage::nextHasFocus() const { return m_next->window()->focusWidget() == m_next; }

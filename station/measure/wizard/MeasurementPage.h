@@ -18,7 +18,7 @@ class QToolButton;
 class ProbeTraceView;
 class RoundIndicator;
 
-// TabSheet3 "Измерения": the grid GLIzm, the picture im_I and hint Label64 of the point to
+// The page "Измерения": the measurement grid, the picture and hint of the point to
 // measure, the hand buttons SpeedButton1/SpeedButton2, "Далее" (Button6), and the probe's
 // controls (Shape1, CheckBox4, Button3, Label68, Label69, Label70), hidden until the probe
 // link shows them. Above the picture the operator reads where the walk stands; the next cell is
@@ -69,10 +69,10 @@ public:
 
 public slots:
     // Picture and hint of the selected column and hand; false when the picture could not be read.
-    bool GLizmColEnter();
-    void GLIzmKeyDown(int key);
-    void SpeedButton1Click() { GLizmColEnter(); }
-    void SpeedButton2Click() { GLizmColEnter(); }
+    bool showPointGuide();
+    void gridKeyPressed(int key);
+    void leftHandChosen() { showPointGuide(); }
+    void rightHandChosen() { showPointGuide(); }
 
 private:
     const LanguageTexts& texts() const;

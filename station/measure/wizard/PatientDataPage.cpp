@@ -52,12 +52,12 @@ PatientDataPage::PatientDataPage(QWidget* parent) : QWidget(parent)
     patient->setTitle(QStringLiteral("Пациент"));
     auto* patientGrid = new QGridLayout(patient);
     m_id = named<QLabel>(patient, "LID");
-    m_fio = named<QLabel>(patient, "Lfio");
+    m_patientName = named<QLabel>(patient, "Lfio");
     m_birth = named<QLabel>(patient, "Ldat_r");
     m_sex = named<QLabel>(patient, "Lsex");
     patientGrid->addWidget(m_id, 0, 0);
     patientGrid->addWidget(label(patient, "Label17", "ФИО"), 1, 0);
-    patientGrid->addWidget(m_fio, 1, 1);
+    patientGrid->addWidget(m_patientName, 1, 1);
     patientGrid->addWidget(label(patient, "Label18", "Дата рождения"), 2, 0);
     patientGrid->addWidget(m_birth, 2, 1);
     patientGrid->addWidget(label(patient, "Label19", "Пол"), 3, 0);
@@ -98,7 +98,7 @@ PatientDataPage::PatientDataPage(QWidget* parent) : QWidget(parent)
 
 void PatientDataPage::clearPatient()
 {
-    for (QLabel* l : {m_id, m_birth, m_fio, m_sex})
+    for (QLabel* l : {m_id, m_birth, m_patientName, m_sex})
         l->clear();
 }
 
@@ -107,7 +107,7 @@ void PatientDataPage::clearComplaints() { m_complaints->clear(); }
 void PatientDataPage::showPatient(const PatientCard& card)
 {
     m_id->setText(card.id);
-    m_fio->setText(card.fio);
+    m_patientName->setText(card.name);
     m_birth->setText(card.birth);
     m_sex->setText(card.sexText);
     m_complaints->clear();
@@ -121,7 +121,7 @@ void PatientDataPage::setOrgans(const OrganPreset& preset)
     }
 }
 
-QString PatientDataPage::patientName() const { return m_fio->text(); }
+QString PatientDataPage::patientName() const { return m_patientName->text(); }
 QString PatientDataPage::birthText() const { return m_birth->text(); }
 QString PatientDataPage::sexText() const { return m_sex->text(); }
 QString PatientDataPage::complaints() const { return m_complaints->text(); }

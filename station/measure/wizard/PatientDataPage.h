@@ -12,7 +12,7 @@ class QPushButton;
 // What page 1 shows of the selected patient.
 struct PatientCard {
     QString id;
-    QString fio;
+    QString name;
     QString birth;   // dd.MM.yyyy
     QString sexText; // U62 or U63
 };
@@ -53,7 +53,7 @@ public:
 
 private:
     QLabel* m_id;
-    QLabel* m_fio;
+    QLabel* m_patientName;
     QLabel* m_birth;
     QLabel* m_sex;
     QLineEdit* m_complaints;

@@ -13,10 +13,10 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-ProbeController::ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& izm, QObject* parent)
-    : QObject(parent), m_data(data), m_page(page), m_izm(izm), m_reader(hooks())
+ProbeController::ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& measurements, QObject* parent)
+    : QObject(parent), m_data(data), m_page(page), m_measurements(measurements), m_reader(hooks())
 {
-    connect(&m_link, &ProbeLink::packet, &m_reader, &ProbeReader::ComDataPacket1Packet);
+    connect(&m_link, &ProbeLink::packet, &m_reader, &ProbeReader::packetArrived);
     connect(&m_link, &ProbeLink::packet, this, &ProbeController::watchPacket);
     m_clock.start();
     m_traceTimer.setInterval(250);
@@ -24,7 +24,7 @@ ProbeController::ProbeController(DataModule& data, MeasurementPage& page, Measur
     connect(&m_link, &ProbeLink::lost, this, &ProbeController::probeLost);
     connect(&m_player, &PromptPlayer::failed, this, [this](const QString& error) { m_data.dialogs().error(error); });
     connect(m_page.findChild<QPushButton*>(QStringLiteral("Button3")), &QPushButton::clicked, this,
-            &ProbeController::Button3Click);
+            &ProbeController::installDriver);
 }
 
 ProbeReader::Hooks ProbeController::hooks()
@@ -96,7 +96,7 @@ void ProbeController::watchPacket(const QString& packet)
 
 void ProbeController::storeReading(int value)
 {
-    m_izm.setReading(m_page.grid()->selectedColumn(), value);
+    m_measurements.setReading(m_page.grid()->selectedColumn(), value);
     m_page.noteReading(m_monitor.readingTaken(), m_limits);
     m_page.showProbeState(m_monitor.state());
 }
@@ -110,12 +110,12 @@ ConfigUsbDialog& ProbeController::configUsb()
 
 // A setting that names no device (nothing found yet, or an adapter found before and unplugged
 // since) has no port to open: the not-found display, without the serial error.
-void ProbeController::Button3Click()
+void ProbeController::installDriver()
 {
     configUsb().exec();
     m_page.grid()->setFocus();
     m_page.grid()->selectColumn(1);
-    m_page.GLizmColEnter();
+    m_page.showPointGuide();
     if (m_portSetting.isEmpty() || !QFileInfo::exists(m_portSetting))
         m_page.showProbePort(false);
     else if (openPort())
@@ -149,7 +149,7 @@ bool ProbeController::advance()
 {
     if (!m_page.nextCell() && m_page.nextHasFocus())
         return false;
-    m_page.GLizmColEnter();
+    m_page.showPointGuide();
     return true;
 }
 
@@ -159,5 +159,5 @@ void ProbeController::probeLost()
 {
     portChanged(false);
     m_page.showProbePort(false);
-    m_data.dialogs().warning(m_data.session().u(86) + QStringLiteral("\r\n") + m_data.session().u(70));
+    m_data.dialogs().warning(m_data.session().u(Message::ProbePortNotFound) + QStringLiteral("\r\n") + m_data.session().u(Message::ConnectTheProbe));
 }

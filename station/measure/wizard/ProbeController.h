@@ -26,14 +26,14 @@ class ProbeController : public QObject {
     Q_OBJECT
 
 public:
-    ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& izm, QObject* parent = nullptr);
+    ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& measurements, QObject* parent = nullptr);
 
     // Entering the measurement page in USB mode: silent lookup, first cell, found or not-found display.
     void enterMeasurement();
     // Closes the port and stops the probe timer (page completed, main window closing).
     void close();
     // "Установить драйвер": the driver dialog, then the port under the setting it left.
-    void Button3Click();
+    void installDriver();
 
     // The serial port setting: the device the last lookup found or the operator chose; empty
     // until one is known.
@@ -59,7 +59,7 @@ private:
 
     DataModule& m_data;
     MeasurementPage& m_page;
-    MeasurementModel& m_izm;
+    MeasurementModel& m_measurements;
     QString m_portSetting;
     ProbeLink m_link;
     ProbeReader m_reader;

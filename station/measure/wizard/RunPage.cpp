@@ -18,7 +18,7 @@ RunPage::RunPage(QWidget* parent) : QWidget(parent)
     layout->addWidget(named<QLabel>(this, "Label25", QStringLiteral("Выполнение диагностики")));
     layout->addWidget(named<QLabel>(this, "Label28", QStringLiteral("Назначение по компании")));
     m_companies = named<QComboBox>(this, "ComboBox6");
-    connect(m_companies, &QComboBox::activated, this, &RunPage::ComboBox6Select);
+    connect(m_companies, &QComboBox::activated, this, &RunPage::companyChosen);
     layout->addWidget(m_companies);
 
     layout->addWidget(
@@ -52,22 +52,30 @@ RunPage::RunPage(QWidget* parent) : QWidget(parent)
     auto* buttons = new QHBoxLayout;
     m_next = named<QPushButton>(this, "Button11", QStringLiteral("Следующий пациент"));
     m_run = named<QPushButton>(this, "Button9", QStringLiteral("Выполнить"));
-    connect(m_run, &QPushButton::clicked, this, &RunPage::Button9Click);
-    connect(m_next, &QPushButton::clicked, this, &RunPage::Button11Click);
+    connect(m_run, &QPushButton::clicked, this, &RunPage::runTest);
+    connect(m_next, &QPushButton::clicked, this, &RunPage::goToNextPatient);
     buttons->addWidget(m_next);
     buttons->addStretch();
     buttons->addWidget(m_run);
     layout->addLayout(buttons);
 }
 
-void RunPage::setCompanies(const QStringList& items)
+void RunPage::setCompanies(const Companies& companies)
 {
+    m_companyList = companies;
     m_companies->clear();
-    m_companies->addItems(items);
+    for (const Company& company : companies)
+        m_companies->addItem(company.listText());
     m_companies->setCurrentIndex(-1);
 }
 
-QString RunPage::companyText() const { return m_companies->currentText(); }
+std::optional<Company> RunPage::chosenCompany() const
+{
+    const int index = m_companies->currentIndex();
+    if (index < 0 || index >= m_companyList.size())
+        return std::nullopt;
+    return m_companyList.at(index);
+}
 bool RunPage::recommendationsPage() const { return m_recommendations->isChecked(); }
 
 void RunPage::setSummary(const QStringList& lines)
@@ -97,16 +105,16 @@ void RunPage::setWaiting(bool waiting)
     m_wait->repaint();
 }
 
-void RunPage::Button9Click()
+void RunPage::runTest()
 {
     if (runRequested)
         runRequested();
 }
 
-void RunPage::Button11Click()
+void RunPage::goToNextPatient()
 {
     if (nextPatient)
         nextPatient();
 }
 
-void RunPage::ComboBox6Select() { m_run->setFocus(); }
+void RunPage::companyChosen() { m_run->setFocus(); }

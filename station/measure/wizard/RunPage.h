@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -23,9 +24,9 @@ class RunPage : public QWidget, public RunProgress {
 public:
     explicit RunPage(QWidget* parent = nullptr);
 
-    // The sorted company items (name, then the id right-aligned in 100 characters).
-    void setCompanies(const QStringList& items);
-    QString companyText() const;
+    // The companies to choose from, in their order; none is chosen.
+    void setCompanies(const Companies& companies);
+    std::optional<Company> chosenCompany() const;
     bool recommendationsPage() const;
 
     // Memo2.
@@ -42,12 +43,13 @@ public:
     std::function<void()> nextPatient;
 
 public slots:
-    void Button9Click();
-    void Button11Click();
-    void ComboBox6Select();
+    void runTest();
+    void goToNextPatient();
+    void companyChosen();
 
 private:
     QComboBox* m_companies;
+    Companies m_companyList;
     QCheckBox* m_recommendations;
     QPlainTextEdit* m_memo;
     QFrame* m_wait;

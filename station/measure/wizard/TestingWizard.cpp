@@ -21,23 +21,23 @@ const QString kBreak = QStringLiteral("\r\n");
 } // namespace
 
 TestingWizard::TestingWizard(DataModule& data, PatientRegister& reg, QWidget* pageParent)
-    : QObject(pageParent), m_data(data), m_register(reg), m_izm(new MeasurementModel(data, this)),
+    : QObject(pageParent), m_data(data), m_register(reg), m_measurements(new MeasurementModel(data, this)),
       m_patientPage(new PatientDataPage(pageParent)), m_calibrationPage(new CalibrationPage(pageParent)),
-      m_measurementPage(new MeasurementPage(data, *m_izm, pageParent)), m_runPage(new RunPage(pageParent)),
-      m_probe(new ProbeController(data, *m_measurementPage, *m_izm, this))
+      m_measurementPage(new MeasurementPage(data, *m_measurements, pageParent)), m_runPage(new RunPage(pageParent)),
+      m_probe(new ProbeController(data, *m_measurementPage, *m_measurements, this))
 {
     enterUsbMeasurement = [this] { m_probe->enterMeasurement(); };
     closeProbe = [this] { m_probe->close(); };
     m_calibrationPage->setPicture(data.path(QStringLiteral("img/calib.gif")));
-    connect(m_patientPage->nextButton(), &QPushButton::clicked, this, &TestingWizard::Button1Click);
-    connect(m_patientPage->backButton(), &QPushButton::clicked, this, &TestingWizard::Button2Click);
-    connect(m_calibrationPage->nextButton(), &QPushButton::clicked, this, &TestingWizard::Button4Click);
-    connect(m_calibrationPage->backButton(), &QPushButton::clicked, this, &TestingWizard::Button5Click);
-    connect(m_measurementPage->nextButton(), &QPushButton::clicked, this, &TestingWizard::Button6Click);
-    m_runPage->nextPatient = [this] { Button11Click(); };
+    connect(m_patientPage->nextButton(), &QPushButton::clicked, this, &TestingWizard::patientPageNext);
+    connect(m_patientPage->backButton(), &QPushButton::clicked, this, &TestingWizard::patientPageBack);
+    connect(m_calibrationPage->nextButton(), &QPushButton::clicked, this, &TestingWizard::calibrationPageNext);
+    connect(m_calibrationPage->backButton(), &QPushButton::clicked, this, &TestingWizard::calibrationPageBack);
+    connect(m_measurementPage->nextButton(), &QPushButton::clicked, this, &TestingWizard::measurementPageNext);
+    m_runPage->nextPatient = [this] { goToNextPatient(); };
 }
 
-QString TestingWizard::text(int n) const { return m_data.session().u(n); }
+QString TestingWizard::text(Message message) const { return m_data.session().u(message); }
 
 void TestingWizard::show(int index)
 {
@@ -47,15 +47,15 @@ void TestingWizard::show(int index)
 
 void TestingWizard::openMeasurement(const QString& table)
 {
-    guarded(m_data.dialogs(), [&] { m_izm->open(table); });
+    guarded(m_data.dialogs(), [&] { m_measurements->open(table); });
 }
 
 void TestingWizard::reopenMeasurement(const QString& table)
 {
-    if (m_izm->isOpen())
-        m_izm->reopen();
+    if (m_measurements->isOpen())
+        m_measurements->reopen();
     else
-        m_izm->open(table);
+        m_measurements->open(table);
 }
 
 void TestingWizard::ResetMeasurements()
@@ -79,13 +79,13 @@ bool TestingWizard::refuseRepeat()
 {
     HistoryTable& history = m_register.history();
     if (history.rowCount() == 0) {
-        m_data.dialogs().information(text(66) + kBreak + text(65));
+        m_data.dialogs().information(text(Message::RepeatNotStarted) + kBreak + text(Message::RepeatNoEarlierTest));
         return true;
     }
     const QString archive =
         earlier::archiveOf(m_data.session().folder(), history.currentText(QStringLiteral("file_name")));
     if (archive.isEmpty()) {
-        m_data.dialogs().information(text(66) + kBreak + text(67) + kBreak + text(64));
+        m_data.dialogs().information(text(Message::RepeatNotStarted) + kBreak + text(Message::RepeatEarlierArchiveMissing) + kBreak + text(Message::ChooseAnotherTest));
         return true;
     }
     QString error;
@@ -100,7 +100,7 @@ void TestingWizard::fillPatient()
 {
     const PatientTable::Record patient = m_register.patients().currentRecord();
     m_patientPage->showPatient(
-        {QString::number(patient.id), patient.fio, numtext::dateText(patient.beth), text(patient.sex == 0 ? 62 : 63)});
+        {QString::number(patient.id), patient.name, numtext::dateText(patient.birth), text(patient.sex == 0 ? Message::WomanText : Message::ManText)});
     m_patientPage->setOrgans(OrganPreset::forSex(patient.sex));
 }
 
@@ -131,21 +131,21 @@ TestingWizard::Start TestingWizard::startTest(int kind)
     return outcome;
 }
 
-void TestingWizard::RzGroup2Items0Click() { startTest(1); }
-void TestingWizard::RzGroup2Items1Click() { startTest(2); }
+void TestingWizard::startPrimaryTest() { startTest(1); }
+void TestingWizard::startRepeatTest() { startTest(2); }
 
-void TestingWizard::Button1Click()
+void TestingWizard::patientPageNext()
 {
     if (m_patientPage->patientName().isEmpty()) {
-        m_data.dialogs().information(text(22));
+        m_data.dialogs().information(text(Message::NoPatientChosen));
         return;
     }
     for (int list = 0; list < 4; ++list)
         if (m_patientPage->organ(list) == 0) {
-            m_data.dialogs().information(text(23));
+            m_data.dialogs().information(text(Message::OrganQuestionOpen));
             return;
         }
-    if (m_patientPage->complaints().isEmpty() && !m_data.dialogs().question(text(24)))
+    if (m_patientPage->complaints().isEmpty() && !m_data.dialogs().question(text(Message::NoComplaintsQuestion)))
         return;
     const bool usb = m_data.usb == 1;
     show(usb ? MeasurementPageIndex : CalibrationPageIndex);
@@ -158,20 +158,20 @@ void TestingWizard::Button1Click()
         m_measurementPage->startAtFirstPoint();
 }
 
-void TestingWizard::Button2Click() { show(HomePage); }
+void TestingWizard::patientPageBack() { show(HomePage); }
 
-void TestingWizard::Button4Click()
+void TestingWizard::calibrationPageNext()
 {
     if (m_calibrationPage->calibration().done() != 1) {
         show(CalibrationPageIndex);
-        m_data.dialogs().information(text(25));
+        m_data.dialogs().information(text(Message::CalibrationNotDone));
         return;
     }
     show(MeasurementPageIndex);
     m_measurementPage->startAtFirstPoint();
 }
 
-void TestingWizard::Button5Click() { show(PatientPage); }
+void TestingWizard::calibrationPageBack() { show(PatientPage); }
 
 void TestingWizard::ConvertUsbReadings()
 {
@@ -180,17 +180,17 @@ void TestingWizard::ConvertUsbReadings()
 
 QStringList TestingWizard::summary() const
 {
-    return {text(27) + QLatin1Char(' ') + m_patientPage->patientName(),
-            text(28) + QLatin1Char(' ') + m_patientPage->birthText(),
-            text(29) + QLatin1Char(' ') + m_patientPage->sexText(),
-            QStringLiteral("   ") + text(m_data.session().testKind == 1 ? 30 : 31)};
+    return {text(Message::NameLabel) + QLatin1Char(' ') + m_patientPage->patientName(),
+            text(Message::BirthLabel) + QLatin1Char(' ') + m_patientPage->birthText(),
+            text(Message::SexLabel) + QLatin1Char(' ') + m_patientPage->sexText(),
+            QStringLiteral("   ") + text(m_data.session().testKind == 1 ? Message::PrimaryTestSummary : Message::RepeatTestSummary)};
 }
 
-void TestingWizard::Button6Click()
+void TestingWizard::measurementPageNext()
 {
     if (closeProbe)
         closeProbe();
-    if (!m_izm->completeZeros())
+    if (!m_measurements->completeZeros())
         return;
     if (m_data.usb == 1) {
         bool converted = false;
@@ -205,4 +205,4 @@ void TestingWizard::Button6Click()
     show(RunPageIndex);
 }
 
-void TestingWizard::Button11Click() { show(HomePage); }
+void TestingWizard::goToNextPatient() { show(HomePage); }

@@ -31,12 +31,12 @@ public:
     CalibrationPage* calibrationPage() const { return m_calibrationPage; }
     MeasurementPage* measurementPage() const { return m_measurementPage; }
     RunPage* runPage() const { return m_runPage; }
-    // The dataset izm of the measurement grid.
-    MeasurementModel& izm() { return *m_izm; }
+    // The readings behind the measurement grid.
+    MeasurementModel& measurements() { return *m_measurements; }
     // The USB probe of the measurement page; the main window closes it when it closes.
     ProbeController& probe() { return *m_probe; }
 
-    // Opens izm on "izmer" or "izmerusb" (the main window's start-up).
+    // Opens the readings on "izmer" or "izmerusb" (the main window's start-up).
     void openMeasurement(const QString& table);
     // Starts a test of kind 1 (primary) or 2 (repeat) for the selected patient.
     Start startTest(int kind);
@@ -52,14 +52,14 @@ public:
     std::function<void()> closeProbe;
 
 public slots:
-    void RzGroup2Items0Click();
-    void RzGroup2Items1Click();
-    void Button1Click();
-    void Button2Click();
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
-    void Button11Click();
+    void startPrimaryTest();
+    void startRepeatTest();
+    void patientPageNext();
+    void patientPageBack();
+    void calibrationPageNext();
+    void calibrationPageBack();
+    void measurementPageNext();
+    void goToNextPatient();
 
     void ResetMeasurements();
     void LoadPreviousReadings();
@@ -71,11 +71,11 @@ private:
     bool refuseRepeat();
     void fillPatient();
     QStringList summary() const;
-    QString text(int n) const;
+    QString text(Message message) const;
 
     DataModule& m_data;
     PatientRegister& m_register;
-    MeasurementModel* m_izm;
+    MeasurementModel* m_measurements;
     PatientDataPage* m_patientPage;
     CalibrationPage* m_calibrationPage;
     MeasurementPage* m_measurementPage;

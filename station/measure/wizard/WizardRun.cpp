@@ -16,10 +16,10 @@ WizardRun::WizardRun(DataModule& data, TestingWizard& wizard, PatientRegister& r
 
 void WizardRun::attach()
 {
-    m_wizard.runPage()->runRequested = [this] { Button9Click(); };
+    m_wizard.runPage()->runRequested = [this] { runTest(); };
 }
 
-void WizardRun::Button9Click()
+void WizardRun::runTest()
 {
     PatientRow patient;
     try {
@@ -34,7 +34,6 @@ void WizardRun::Button9Click()
     for (int i = 0; i < 4; ++i)
         choices.organs[size_t(i)] = EngineInput::organFlag(answers->organ(i));
     choices.complaint = answers->complaints();
-    choices.companyItemText = page->companyText();
     choices.recommendations = page->recommendationsPage();
     const EngineInput input = runinput::engineInput(m_data, patient, choices);
 
@@ -42,6 +41,6 @@ void WizardRun::Button9Click()
     DiagnosisRun run(m_data, stages.stages(), *page);
     DiagnosisRun::Options options;
     options.recommendationsPage = input.recommendations;
-    if (run.run(page->companyText(), options).completed)
+    if (run.run(page->chosenCompany(), options).completed)
         m_register.reopenHistory();
 }

@@ -4,14 +4,14 @@ class DataModule;
 class PatientRegister;
 class TestingWizard;
 
-// "Выполнить" on the run page (Button9Click): the answers of the wizard's pages go to the
+// "Выполнить" on the run page: the answers of the wizard's pages go to the
 // engine, the run draws, stores and packs the result, and the history shows the new test.
 class WizardRun {
 public:
     WizardRun(DataModule& data, TestingWizard& wizard, PatientRegister& reg);
-    // Connects the run page's button to Button9Click.
+    // Connects the run page's button to runTest().
     void attach();
-    void Button9Click();
+    void runTest();
 
 private:
     DataModule& m_data;

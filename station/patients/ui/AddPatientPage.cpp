@@ -32,7 +32,7 @@ AddPatientPage::AddPatientPage(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet10"));
     QGroupBox* nameBox = group("GroupBox2", QStringLiteral("Фамилия Имя Отчество пациента"), this);
     m_name = named<QLineEdit>("Edit1", nameBox);
-    m_name->setMaxLength(PatientTable::kFioWidth);
+    m_name->setMaxLength(PatientTable::kNameWidth);
     (new QVBoxLayout(nameBox))->addWidget(m_name);
 
     QGroupBox* dateBox = group("GroupBox4", QStringLiteral("Дата рождения"), this);

@@ -50,7 +50,7 @@ bool FindDialog::findNext()
     if (!patients)
         return false;
     const QModelIndex current = m_grid->currentIndex();
-    const int column = current.isValid() ? current.column() : int(PatientTable::Fio);
+    const int column = current.isValid() ? current.column() : int(PatientTable::Name);
     const int from = current.isValid() ? current.row() + 1 : 0;
     const int row = patients->find(column, m_text->text(), from,
                                    m_whole->isChecked() ? PatientTable::Match::Whole : PatientTable::Match::Anywhere);

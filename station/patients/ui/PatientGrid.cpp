@@ -21,9 +21,9 @@ QWidget* PatientEditDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     if (!edit)
         return editor;
     switch (index.column()) {
-    case PatientTable::Fio: edit->setMaxLength(PatientTable::kFioWidth); break;
+    case PatientTable::Name: edit->setMaxLength(PatientTable::kNameWidth); break;
     case PatientTable::Prim: edit->setMaxLength(PatientTable::kPrimWidth); break;
-    case PatientTable::Beth: edit->setInputMask(QStringLiteral("99.99.9999")); break;
+    case PatientTable::Birth: edit->setInputMask(QStringLiteral("99.99.9999")); break;
     default: break;
     }
     return edit;
@@ -59,7 +59,7 @@ void PatientGrid::keyboardSearch(const QString& search)
         m_search.clear();
     m_typed.restart();
     m_search += search;
-    const int column = currentIndex().isValid() ? currentIndex().column() : int(PatientTable::Fio);
+    const int column = currentIndex().isValid() ? currentIndex().column() : int(PatientTable::Name);
     const int row = m_patients->find(column, m_search, 0, PatientTable::Match::Prefix);
     if (row >= 0)
         setCurrentIndex(m_patients->index(row, column));

@@ -63,7 +63,7 @@ void PatientListPage::followPatientCursor(int row)
     const QModelIndex current = m_patients->currentIndex();
     if (row < 0 || (current.isValid() && current.row() == row))
         return;
-    const int column = current.isValid() ? current.column() : int(PatientTable::Fio);
+    const int column = current.isValid() ? current.column() : int(PatientTable::Name);
     m_patients->setCurrentIndex(m_register.patients().index(row, column));
 }
 

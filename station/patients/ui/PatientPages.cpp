@@ -13,8 +13,8 @@ PatientPages::PatientPages(PatientRegister& reg, QWidget* pageParent)
     : QObject(pageParent), m_register(reg), m_list(new PatientListPage(reg, pageParent)),
       m_add(new AddPatientPage(pageParent))
 {
-    connect(m_add->addButton(), &QPushButton::clicked, this, &PatientPages::Button13Click);
-    connect(m_add->cancelButton(), &QPushButton::clicked, this, &PatientPages::Button10Click);
+    connect(m_add->addButton(), &QPushButton::clicked, this, &PatientPages::addEnteredPatient);
+    connect(m_add->cancelButton(), &QPushButton::clicked, this, &PatientPages::cancelAddPatient);
 }
 
 void PatientPages::setOpenResult(std::function<void()> open) { m_list->openResult = std::move(open); }
@@ -33,19 +33,19 @@ void PatientPages::showListWithFocus()
     m_list->patientGrid()->setFocus();
 }
 
-void PatientPages::RzGroup1Items0Click()
+void PatientPages::showPatientList()
 {
     guarded(m_register.data().dialogs(), [this] { m_register.clearMarksAndReopen(); });
     show(m_list);
 }
 
-void PatientPages::RzGroup1Items1Click()
+void PatientPages::showAddPatient()
 {
     m_add->prepare();
     show(m_add);
 }
 
-void PatientPages::Button13Click()
+void PatientPages::addEnteredPatient()
 {
     guarded(m_register.data().dialogs(), [this] {
         if (m_register.addPatient(m_add->entered()))
@@ -53,15 +53,15 @@ void PatientPages::Button13Click()
     });
 }
 
-void PatientPages::Button10Click() { show(m_list); }
+void PatientPages::cancelAddPatient() { show(m_list); }
 
-void PatientPages::RzGroup1Items2Click()
+void PatientPages::deleteMarkedPatients()
 {
     guarded(m_register.data().dialogs(), [this] { m_register.deleteMarked(); });
     show(m_list);
 }
 
-void PatientPages::QpacAfterScroll()
+void PatientPages::selectedPatientChanged()
 {
-    guarded(m_register.data().dialogs(), [this] { m_register.QpacAfterScroll(); });
+    guarded(m_register.data().dialogs(), [this] { m_register.selectedPatientChanged(); });
 }

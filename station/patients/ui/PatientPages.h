@@ -25,12 +25,12 @@ public:
     void setOpenResult(std::function<void()> open);
 
 public slots:
-    void RzGroup1Items0Click();
-    void RzGroup1Items1Click();
-    void RzGroup1Items2Click();
-    void Button13Click();
-    void Button10Click();
-    void QpacAfterScroll();
+    void showPatientList();
+    void showAddPatient();
+    void deleteMarkedPatients();
+    void addEnteredPatient();
+    void cancelAddPatient();
+    void selectedPatientChanged();
 
 private:
     void show(QWidget* page);

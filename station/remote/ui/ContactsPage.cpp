@@ -26,8 +26,8 @@ ContactsPage::ContactsPage(QWidget* parent) : QWidget(parent)
     layout->addSpacing(10);
     layout->addWidget(call);
     layout->addStretch(1);
-    connect(call, &QLabel::linkActivated, this, &ContactsPage::Label66Click);
+    connect(call, &QLabel::linkActivated, this, &ContactsPage::callBySkype);
     call->setText(QStringLiteral("<a href=\"call\" style=\"color:blue\">Звонок по Skype</a>"));
 }
 
-void ContactsPage::Label66Click() { links::open(links::Target::SkypeCall); }
+void ContactsPage::callBySkype() { links::open(links::Target::SkypeCall); }

@@ -7,5 +7,5 @@ class ContactsPage : public QWidget {
     Q_OBJECT
 public:
     explicit ContactsPage(QWidget* parent = nullptr);
-    void Label66Click();
+    void callBySkype();
 };

@@ -81,19 +81,19 @@ MessagesWindow::MessagesWindow(DataModule& data, QWidget* parent)
     row->addWidget(m_close);
     layout->addLayout(row);
 
-    connect(m_read, &QCheckBox::toggled, this, &MessagesWindow::CheckBox1Click);
-    connect(m_send, &QPushButton::clicked, this, &MessagesWindow::BitBtn1Click);
-    connect(m_close, &QPushButton::clicked, this, &MessagesWindow::BitBtn2Click);
-    connect(m_text, &QTextBrowser::anchorClicked, this, &MessagesWindow::JvRichEdit1URLClick);
-    FormCreate();
+    connect(m_read, &QCheckBox::toggled, this, &MessagesWindow::readConfirmed);
+    connect(m_send, &QPushButton::clicked, this, &MessagesWindow::sendReply);
+    connect(m_close, &QPushButton::clicked, this, &MessagesWindow::closeWindow);
+    connect(m_text, &QTextBrowser::anchorClicked, this, &MessagesWindow::openLink);
+    applyTexts();
 }
 
-void MessagesWindow::FormCreate()
+void MessagesWindow::applyTexts()
 {
     const LanguageTexts texts = LanguageTexts::load(m_data.session().folder(), m_data.lang);
     const QString& missing = LanguageTexts::kCaptionMissing;
-    m_ms1 = texts.text(QStringLiteral("MS1"), LanguageTexts::kMessageMissing);
-    m_ms2 = texts.text(QStringLiteral("MS2"), LanguageTexts::kMessageMissing);
+    m_messageHeading = texts.text(QStringLiteral("MS1"), LanguageTexts::kMessageMissing);
+    m_replyHeading = texts.text(QStringLiteral("MS2"), LanguageTexts::kMessageMissing);
     setWindowTitle(texts.text(QStringLiteral("M1"), missing));
     findChild<QLabel*>(QStringLiteral("Image1"))->setText(texts.text(QStringLiteral("M1"), missing));
     findChild<QLabel*>(QStringLiteral("Label1"))->setText(texts.text(QStringLiteral("M2"), missing));
@@ -107,7 +107,7 @@ void MessagesWindow::appendBold(const QString& line, const QString& colour)
     m_text->append(QStringLiteral("<span style=\"color:%1; font-weight:bold;\">%2</span>").arg(colour, linked(line)));
 }
 
-void MessagesWindow::FormActivate()
+void MessagesWindow::fetchMessages()
 {
     m_read->setChecked(false);
     m_close->setEnabled(false);
@@ -119,7 +119,7 @@ void MessagesWindow::FormActivate()
             m_close->setEnabled(true);
         } else {
             for (const auto& message : pending) {
-                appendBold(m_ms1 + QStringLiteral("    ") + numtext::serverDateTimeText(message.date), kNavy);
+                appendBold(m_messageHeading + QStringLiteral("    ") + numtext::serverDateTimeText(message.date), kNavy);
                 appendBold(message.text, kNavy);
             }
             m_reply->setFocus();
@@ -130,18 +130,18 @@ void MessagesWindow::FormActivate()
     }
 }
 
-void MessagesWindow::CheckBox1Click(bool checked)
+void MessagesWindow::readConfirmed(bool checked)
 {
     if (checked)
         m_close->setEnabled(true);
 }
 
-void MessagesWindow::BitBtn1Click()
+void MessagesWindow::sendReply()
 {
     CentralBracket central(m_data);
     try {
         m_center.sendReply(m_reply->text());
-        appendBold(m_ms2, kMaroon);
+        appendBold(m_replyHeading, kMaroon);
         appendBold(m_reply->text(), kMaroon);
         m_reply->clear();
     } catch (const db::Error& e) {
@@ -149,13 +149,13 @@ void MessagesWindow::BitBtn1Click()
     }
 }
 
-void MessagesWindow::BitBtn2Click() { accept(); }
+void MessagesWindow::closeWindow() { accept(); }
 
-void MessagesWindow::JvRichEdit1URLClick(const QUrl& url) { links::openFromMessage(url); }
+void MessagesWindow::openLink(const QUrl& url) { links::openFromMessage(url); }
 
 int MessagesWindow::showMessages()
 {
-    FormActivate();
+    fetchMessages();
     return exec();
 }
 

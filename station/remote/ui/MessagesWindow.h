@@ -19,11 +19,11 @@ public:
     MessagesWindow(DataModule& data, QWidget* parent = nullptr);
 
     // Fills the window from the central server, as when it is shown.
-    void FormActivate();
-    void CheckBox1Click(bool checked);
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void JvRichEdit1URLClick(const QUrl& url);
+    void fetchMessages();
+    void readConfirmed(bool checked);
+    void sendReply();
+    void closeWindow();
+    void openLink(const QUrl& url);
 
     // Shows the window modally after filling it.
     int showMessages();
@@ -33,7 +33,7 @@ protected:
     void reject() override;
 
 private:
-    void FormCreate();
+    void applyTexts();
     void appendBold(const QString& line, const QString& colour);
 
     DataModule& m_data;
@@ -43,5 +43,5 @@ private:
     QCheckBox* m_read;
     QPushButton* m_send;
     QPushButton* m_close;
-    QString m_ms1, m_ms2;
+    QString m_messageHeading, m_replyHeading;
 };

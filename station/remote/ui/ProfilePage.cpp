@@ -67,7 +67,7 @@ ProfilePage::ProfilePage(DataModule& data, QWidget* parent) : QWidget(parent), m
     store->setObjectName(QStringLiteral("Button7"));
     outer->addWidget(store, 0, Qt::AlignRight);
     outer->addStretch(1);
-    connect(store, &QPushButton::clicked, this, &ProfilePage::Button7Click);
+    connect(store, &QPushButton::clicked, this, &ProfilePage::storeProfile);
 }
 
 QLineEdit* ProfilePage::addField(const char* name, int maxLength)
@@ -82,7 +82,7 @@ OperatorProfile ProfilePage::fields() const
 {
     auto text = [this](const char* name) { return findChild<QLineEdit*>(QLatin1String(name))->text(); };
     OperatorProfile p;
-    p.fio = text("E_fio");
+    p.name = text("E_fio");
     p.birthDate = m_birth->date();
     p.email = text("E_email");
     p.user = text("E_user");
@@ -101,7 +101,7 @@ void ProfilePage::setFields(const OperatorProfile& p)
     auto set = [this](const char* name, const QString& value) {
         findChild<QLineEdit*>(QLatin1String(name))->setText(value);
     };
-    set("E_fio", p.fio);
+    set("E_fio", p.name);
     m_birth->setDate(p.birthDate.isValid() ? p.birthDate : QDate(2000, 1, 1));
     set("E_email", p.email);
     set("E_user", p.user);
@@ -114,7 +114,7 @@ void ProfilePage::setFields(const OperatorProfile& p)
     set("E_prim", p.note);
 }
 
-bool ProfilePage::RzGroup3Items0Click()
+bool ProfilePage::loadFields()
 {
     CentralBracket central(m_data);
     if (!central.connected()) {
@@ -128,18 +128,18 @@ bool ProfilePage::RzGroup3Items0Click()
     return true;
 }
 
-void ProfilePage::Button7Click()
+void ProfilePage::storeProfile()
 {
     const Session& session = m_data.session();
     bool stored = false;
     {
         CentralBracket central(m_data);
         if (!central.connected()) {
-            m_data.dialogs().error(session.u(48));
+            m_data.dialogs().error(session.u(Message::ProfileNotStored));
             return;
         }
         if (!m_loaded) {
-            m_data.dialogs().error(session.u(48));
+            m_data.dialogs().error(session.u(Message::ProfileNotStored));
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -154,7 +154,7 @@ void ProfilePage::Button7Click()
         QApplication::restoreOverrideCursor();
     }
     if (stored)
-        m_data.dialogs().information(session.u(49));
+        m_data.dialogs().information(session.u(Message::ProfileStored));
     else
-        m_data.dialogs().error(session.u(48));
+        m_data.dialogs().error(session.u(Message::ProfileNotStored));
 }

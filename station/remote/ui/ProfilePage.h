@@ -16,9 +16,9 @@ public:
 
     // Loads the fields from the operator's current row; false (fields kept) when the central
     // server cannot be reached. The caller shows the page on true.
-    bool RzGroup3Items0Click();
+    bool loadFields();
     // Stores the fields with one update; shows U49, or U48 when it fails.
-    void Button7Click();
+    void storeProfile();
 
     OperatorProfile fields() const;
     void setFields(const OperatorProfile& profile);

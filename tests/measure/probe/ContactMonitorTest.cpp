@@ -22,7 +22,7 @@ class ContactMonitorStream : public ::testing::Test {
 protected:
     ContactMonitorStream()
     {
-        QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::ComDataPacket1Packet);
+        QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::packetArrived);
         QObject::connect(&link, &ProbeLink::packet, [this](const QString& packet) {
             monitor.packet(ProbeReader::parse(packet), clock.elapsed());
         });

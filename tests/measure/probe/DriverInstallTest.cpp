@@ -122,7 +122,7 @@ TEST(DriverInstall, DriverDialogInstallsTheRuleOnce)
     ConfigUsbDialog dialog(data, port);
     const DriverInstaller installer(folder.path());
     EXPECT_FALSE(installer.ruleInPlace());
-    dialog.FormActivate();
+    dialog.startDriverInstall();
     EXPECT_TRUE(QTest::qWaitFor([&] { return installer.ruleInPlace(); }, 120000));
     EXPECT_FALSE(installer.start());
     EXPECT_TRUE(dialogs.texts().isEmpty());

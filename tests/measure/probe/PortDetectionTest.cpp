@@ -66,29 +66,29 @@ TEST(PortDetection, ManualListAppearsWithTheFifthFailedSearch)
     DataModule data(folder.path(), dialogs);
     QString port = "COM1";
     ConfigUsbDialog dialog(data, port);
-    dialog.FormActivate();
+    dialog.startDriverInstall();
     for (int tick = 0; tick < 99; ++tick)
-        dialog.Timer1Timer();
+        dialog.advanceProgress();
     EXPECT_FALSE(dialog.timer().isActive());
     auto* search = dialog.findChild<QPushButton*>("Button1");
     auto* list = dialog.findChild<QComboBox*>("ComboBox1");
     for (int attempt = 1; attempt <= 4; ++attempt) {
-        dialog.Button1Click();
+        dialog.findPort();
         EXPECT_FALSE(search->isHidden()) << attempt;
         EXPECT_TRUE(list->isHidden()) << attempt;
     }
-    dialog.Button1Click();
+    dialog.findPort();
     EXPECT_TRUE(search->isHidden());
     EXPECT_FALSE(list->isHidden());
     ASSERT_EQ(list->count(), 1);
-    dialog.ComboBox1Select(0);
+    dialog.choosePort(0);
     EXPECT_EQ(port, other);
 
     // A probe plugged in later is found and ends the dialog.
     const QString probe = byId.add("usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0");
-    dialog.FormActivate();
+    dialog.startDriverInstall();
     EXPECT_EQ(dialog.attempts(), 0);
-    dialog.Button1Click();
+    dialog.findPort();
     EXPECT_EQ(port, probe);
 }
 

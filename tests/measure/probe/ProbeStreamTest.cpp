@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(link.open(pty.stationEnd(), pty.folder() + "/stream.log")) << qPrintable(link.errorString());
-        QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::ComDataPacket1Packet);
+        QObject::connect(&link, &ProbeLink::packet, &reader, &ProbeReader::packetArrived);
         reader.setQuietTime(probetiming::kTestQuietTime);
     }
     // Sends packets back to back, then lets the stream pause long enough for the timer.

@@ -26,7 +26,7 @@ public:
     bool waiting = false;
 };
 
-QString companyItem(const QString& name, int id) { return name + QString::number(id).rightJustified(100); }
+Company company(const QString& name, int id) { return {id, name}; }
 
 // A run over a real program folder and local database. The engine stages write the results
 // file and the pages write one bitmap-named file each, so the run's own steps are what is tested.
@@ -53,7 +53,7 @@ protected:
     DiagnosisRun::Stages stages()
     {
         DiagnosisRun::Stages s;
-        s.fillVvod = [] {};
+        s.fillInputTable = [this](const Company& company) { filledFor = company.id; };
         s.runDiagnosis = [this] {
             IniDocument results;
             results.setEncoding(IniDocument::Encoding::Utf16Le);
@@ -68,7 +68,7 @@ protected:
             page.open(QIODevice::WriteOnly);
             page.write(QByteArray(1000, 'B'));
         };
-        s.saveDan = [this](const QString& archiveFile) {
+        s.storeTest = [this](const QString& archiveFile) {
             EXPECT_TRUE(QFileInfo::exists(data.path("arh/" + archiveFile))) << "the archive comes before its row";
             data.local().execute("insert into dan (id_pos, id_pac, data_pr, file_name) values (17, 1, now(), "
                                  + sql::text(archiveFile) + ")");
@@ -86,16 +86,28 @@ protected:
     QStringList drawn;
     QStringList opened;
     QString failingPage;
+    int filledFor = 0;
 };
+
+// The company reaches the run as a value: a name of any length runs, and the progress shows its
+// first 20 characters.
+TEST_F(DiagnosisRunTest, ACompanyWithALongNameRuns)
+{
+    const QString name = QStringLiteral("Компания ") + QString(120, QLatin1Char('x'));
+    DiagnosisRun run(data, stages(), progress);
+    ASSERT_TRUE(run.run(company(name, 12345), {}).completed) << qPrintable(dialogs.texts().join("|"));
+    EXPECT_EQ(filledFor, 12345);
+    EXPECT_EQ(progress.lines.value(0), "U34" + name.left(20));
+}
 
 TEST_F(DiagnosisRunTest, CompletedRunStoresHistoryArchiveAndClearsTheMarker)
 {
     DiagnosisRun run(data, stages(), progress);
-    const auto outcome = run.run(companyItem("Компания", 5), {});
+    const auto outcome = run.run(company("Компания", 5), {});
     ASSERT_TRUE(outcome.completed) << qPrintable(dialogs.texts().join("|"));
     EXPECT_EQ(runMarker(), 0);
     EXPECT_EQ(drawn, QStringList({"lexmark", "pozvonok", "recom", "naznach"}));
-    EXPECT_EQ(data.kompKatId, 5);
+    EXPECT_EQ(filledFor, 5);
     EXPECT_EQ(progress.lines, QStringList({"U34Компания", "U35", "U36", "U37", "U42", "U43"}));
     EXPECT_FALSE(progress.waiting);
 
@@ -120,8 +132,8 @@ TEST_F(DiagnosisRunTest, CompletedRunStoresHistoryArchiveAndClearsTheMarker)
 TEST_F(DiagnosisRunTest, SecondRunInTheSameMinuteKeepsTheFirstArchive)
 {
     DiagnosisRun run(data, stages(), progress);
-    const auto first = run.run(companyItem("Компания", 5), {});
-    const auto second = run.run(companyItem("Компания", 5), {});
+    const auto first = run.run(company("Компания", 5), {});
+    const auto second = run.run(company("Компания", 5), {});
     ASSERT_TRUE(first.completed && second.completed);
     if (first.archive.left(first.archive.indexOf('_')) == second.archive.left(second.archive.indexOf('_'))) {
         EXPECT_TRUE(second.archive.endsWith("_17-2.zip")) << qPrintable(second.archive);
@@ -136,13 +148,12 @@ TEST_F(DiagnosisRunTest, RefusalsLeaveTheMarkerSet)
     struct Case {
         const char* name;
         bool answer;
-        QString company;
+        std::optional<Company> company;
         QString shown;
     };
     const Case cases[] = {
-        {"declined", false, companyItem("Компания", 5), "U32\r\nU33"},
-        {"no company", true, "---", "U44"},
-        {"name too long for the id", true, QString(120, 'x'), "'xxxxxxxxxxxxxxxxxxxxx' is not a valid integer value"},
+        {"declined", false, company("Компания", 5), "U32\r\nU33"},
+        {"no company", true, std::nullopt, "U44"},
     };
     for (const Case& c : cases) {
         dialogs.clear();
@@ -160,7 +171,7 @@ TEST_F(DiagnosisRunTest, FailingPageDiscardsThePagesAndStoresNothing)
 {
     failingPage = "recom";
     DiagnosisRun run(data, stages(), progress);
-    EXPECT_FALSE(run.run(companyItem("Компания", 5), {}).completed);
+    EXPECT_FALSE(run.run(company("Компания", 5), {}).completed);
     EXPECT_EQ(runMarker(), 1);
     EXPECT_TRUE(dialogs.shown().back().text.startsWith("U38\r\nU83"));
     EXPECT_TRUE(QDir(data.path("TD")).isEmpty());
@@ -173,7 +184,7 @@ TEST_F(DiagnosisRunTest, FailingPageDiscardsThePagesAndStoresNothing)
 // there, and no later run overwrites an archive.
 TEST_F(DiagnosisRunTest, ResultsFileThatCannotBeMovedEndsTheRunAndKeepsEveryArchive)
 {
-    const auto stored = DiagnosisRun(data, stages(), progress).run(companyItem("Компания", 5), {});
+    const auto stored = DiagnosisRun(data, stages(), progress).run(company("Компания", 5), {});
     ASSERT_TRUE(stored.completed);
     const QByteArray storedBytes = folder.read(stored.archive);
     auto blocked = stages();
@@ -184,7 +195,7 @@ TEST_F(DiagnosisRunTest, ResultsFileThatCannotBeMovedEndsTheRunAndKeepsEveryArch
     };
     for (int attempt = 0; attempt < 2; ++attempt) {
         dialogs.clear();
-        EXPECT_FALSE(DiagnosisRun(data, blocked, progress).run(companyItem("Компания", 5), {}).completed);
+        EXPECT_FALSE(DiagnosisRun(data, blocked, progress).run(company("Компания", 5), {}).completed);
         // The confirmation, then the one message.
         ASSERT_EQ(dialogs.shown().size(), 2u) << qPrintable(dialogs.texts().join('|'));
         EXPECT_EQ(dialogs.shown().back().kind, "error");
@@ -224,7 +235,7 @@ TEST(DiagnosisRunPlan, GeneratorsByKindAndCompany)
 TEST_F(DiagnosisRunTest, OpeningStoredResults)
 {
     DiagnosisRun run(data, stages(), progress);
-    const auto outcome = run.run(companyItem("Компания", 5), {});
+    const auto outcome = run.run(company("Компания", 5), {});
     ASSERT_TRUE(outcome.completed);
     QFile::remove(data.path("TD/lexmark.bmp"));
     opened.clear();
@@ -249,7 +260,7 @@ TEST_F(DiagnosisRunTest, MidnightResultsGiveAnEightDigitStamp)
         results.setFileTime(QDateTime(QDate(2024, 12, 10), QTime(0, 0)), QFileDevice::FileModificationTime);
     };
     DiagnosisRun run(data, s, progress);
-    const auto outcome = run.run(companyItem("Компания", 5), {});
+    const auto outcome = run.run(company("Компания", 5), {});
     ASSERT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.archive, "arh/20241210_17.zip");
 }

@@ -69,13 +69,13 @@ TEST_F(CalibrationPageTest, EdgeExamplesThroughTheSpinFields)
         expectView(c);
 
         dialogs.clear();
-        pageControl1.setCurrentIndex(TestingWizard::CalibrationPageIndex);
+        pages.setCurrentIndex(TestingWizard::CalibrationPageIndex);
         find<QPushButton>("Button4")->click();
         if (c.done == 1) {
-            EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex) << c.name;
+            EXPECT_EQ(pages.currentIndex(), TestingWizard::MeasurementPageIndex) << c.name;
             EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name;
         } else {
-            EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::CalibrationPageIndex) << c.name;
+            EXPECT_EQ(pages.currentIndex(), TestingWizard::CalibrationPageIndex) << c.name;
             EXPECT_EQ(dialogs.texts(), QStringList{"U25"}) << c.name;
         }
         // Entering again puts every field back to 0 with its handler.
@@ -105,29 +105,29 @@ TEST_F(CalibrationPageTest, FirstTestIsRefusedUntilValuesLaterTestGoesOnAtOnce)
     addPatient(1, QStringLiteral("Иванов Иван"), 1);
     openRegister();
     auto startAndReachCalibration = [&] {
-        wizard->RzGroup2Items0Click();
+        wizard->startPrimaryTest();
         find<QLineEdit>("Edit2")->setText("boli");
         find<QComboBox>("ComboBox1")->setCurrentIndex(2);
         find<QComboBox>("ComboBox4")->setCurrentIndex(2);
         find<QPushButton>("Button1")->click();
-        ASSERT_EQ(pageControl1.currentIndex(), TestingWizard::CalibrationPageIndex);
+        ASSERT_EQ(pages.currentIndex(), TestingWizard::CalibrationPageIndex);
     };
     startAndReachCalibration();
     dialogs.clear();
     find<QPushButton>("Button4")->click();
     EXPECT_EQ(dialogs.texts(), QStringList{"U25"});
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::CalibrationPageIndex);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::CalibrationPageIndex);
 
     stepTo(1, 10);
     stepTo(2, 12);
     find<QPushButton>("Button4")->click();
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::MeasurementPageIndex);
 
     startAndReachCalibration();
     dialogs.clear();
     find<QPushButton>("Button4")->click();
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::MeasurementPageIndex);
 }
 
 } // namespace

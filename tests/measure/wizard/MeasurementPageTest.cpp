@@ -21,15 +21,15 @@ protected:
         openRegister();
         setRunMarker(0);
         EXPECT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
-        pageControl1.setCurrentIndex(TestingWizard::MeasurementPageIndex);
-        pageControl1.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&pageControl1));
+        pages.setCurrentIndex(TestingWizard::MeasurementPageIndex);
+        pages.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&pages));
         wizard->measurementPage()->startAtFirstPoint();
         dialogs.clear();
     }
 
     MeasurementGrid* grid() { return wizard->measurementPage()->grid(); }
-    MeasurementModel& izm() { return wizard->izm(); }
+    MeasurementModel& measurements() { return wizard->measurements(); }
 
     // Types a value into the current cell and presses Enter in its editor.
     void typeAndEnter(const QString& value)
@@ -45,11 +45,11 @@ protected:
 
     void go(int row, int column)
     {
-        ASSERT_TRUE(izm().setCurrentRow(row));
+        ASSERT_TRUE(measurements().setCurrentRow(row));
         grid()->selectColumn(column);
     }
 
-    double storedValue(int row, int column) { return stored(izm().table())[size_t(row)][size_t(column - 1)]; }
+    double storedValue(int row, int column) { return stored(measurements().table())[size_t(row)][size_t(column - 1)]; }
 };
 
 class UsbMeasurementPageTest : public MeasurementPageTest {
@@ -60,14 +60,14 @@ protected:
 TEST_F(MeasurementPageTest, GridShowsTheTableWithItsTitles)
 {
     EXPECT_EQ(grid()->objectName(), "GLIzm");
-    EXPECT_EQ(izm().table(), "izmer");
-    ASSERT_EQ(izm().rowCount(), 5);
-    ASSERT_EQ(izm().columnCount(), 15);
+    EXPECT_EQ(measurements().table(), "izmer");
+    ASSERT_EQ(measurements().rowCount(), 5);
+    ASSERT_EQ(measurements().columnCount(), 15);
     const QStringList titles{"I", "A", "E", "L", "D", "H", "J", "B", "F", "C", "K", "G", "Упр", "Зач"};
     for (int c = 1; c <= 14; ++c)
-        EXPECT_EQ(izm().headerData(c, Qt::Horizontal).toString(), titles[c - 1]);
-    EXPECT_FALSE(izm().flags(izm().index(0, 0)) & Qt::ItemIsEditable);
-    EXPECT_EQ(izm().data(izm().index(3, 0)).toInt(), 4);
+        EXPECT_EQ(measurements().headerData(c, Qt::Horizontal).toString(), titles[c - 1]);
+    EXPECT_FALSE(measurements().flags(measurements().index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(measurements().data(measurements().index(3, 0)).toInt(), 4);
     EXPECT_EQ(grid()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(grid()->selectedColumn(), 1);
 }
@@ -76,24 +76,24 @@ TEST_F(MeasurementPageTest, TwentySixIsRefusedTwentyFiveAccepted)
 {
     typeAndEnter("26");
     EXPECT_EQ(dialogs.texts(), QStringList{"U81"});
-    EXPECT_EQ(izm().currentRow(), 0);
-    EXPECT_TRUE(izm().isEditing());
+    EXPECT_EQ(measurements().currentRow(), 0);
+    EXPECT_TRUE(measurements().isEditing());
     EXPECT_EQ(storedValue(0, 1), 0);
 
     // Neither the arrow key nor a click leaves the row.
     dialogs.clear();
     QTest::keyClick(grid(), Qt::Key_Down);
-    const QRect cell = grid()->visualRect(izm().index(3, 2));
+    const QRect cell = grid()->visualRect(measurements().index(3, 2));
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(dialogs.texts(), (QStringList{"U81", "U81"}));
-    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(measurements().currentRow(), 0);
 
     dialogs.clear();
     typeAndEnter("25");
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(measurements().currentRow(), 1);
     EXPECT_EQ(storedValue(0, 1), 25);
-    EXPECT_FALSE(izm().isEditing());
+    EXPECT_FALSE(measurements().isEditing());
 }
 
 // A lone "-" is a number still being typed, not a reading: Enter leaves the editor open on the
@@ -101,15 +101,15 @@ TEST_F(MeasurementPageTest, TwentySixIsRefusedTwentyFiveAccepted)
 TEST_F(MeasurementPageTest, ALoneMinusIsNoReading)
 {
     typeAndEnter("-");
-    EXPECT_EQ(izm().currentRow(), 0);
-    EXPECT_FALSE(izm().isEditing());
+    EXPECT_EQ(measurements().currentRow(), 0);
+    EXPECT_FALSE(measurements().isEditing());
     EXPECT_TRUE(dialogs.texts().isEmpty());
 
     for (const char* text : {"-", "--", "1-", "x"})
-        EXPECT_FALSE(izm().setData(izm().index(0, 2), QString::fromLatin1(text))) << text;
-    EXPECT_FALSE(izm().isEditing());
-    EXPECT_TRUE(izm().setData(izm().index(0, 2), QStringLiteral("")));
-    EXPECT_EQ(izm().data(izm().index(0, 2)).toInt(), 0);
+        EXPECT_FALSE(measurements().setData(measurements().index(0, 2), QString::fromLatin1(text))) << text;
+    EXPECT_FALSE(measurements().isEditing());
+    EXPECT_TRUE(measurements().setData(measurements().index(0, 2), QStringLiteral("")));
+    EXPECT_EQ(measurements().data(measurements().index(0, 2)).toInt(), 0);
 }
 
 // A row holding more than 25 from a statement (say readings of a USB test) cannot be left in
@@ -117,23 +117,23 @@ TEST_F(MeasurementPageTest, ALoneMinusIsNoReading)
 TEST_F(MeasurementPageTest, LimitRunsOnEveryScroll)
 {
     data.local().execute("update izmer set lk=26 where id=2");
-    izm().reopen();
+    measurements().reopen();
     go(1, 3);
     dialogs.clear();
     for (int key : {int(Qt::Key_Down), int(Qt::Key_Up), int(Qt::Key_Return)})
         QTest::keyClick(grid(), Qt::Key(key));
     EXPECT_EQ(dialogs.texts(), (QStringList{"U81", "U81", "U81"}));
-    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(measurements().currentRow(), 1);
 
     // Completing the page is refused too.
     dialogs.clear();
     find<QPushButton>("Button6")->click();
     EXPECT_EQ(dialogs.texts(), QStringList{"U81"});
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::MeasurementPageIndex);
 
     grid()->selectColumn(11);
     typeAndEnter("12");
-    EXPECT_EQ(izm().currentRow(), 2);
+    EXPECT_EQ(measurements().currentRow(), 2);
     EXPECT_EQ(storedValue(1, 11), 12);
 }
 
@@ -148,20 +148,20 @@ TEST_F(MeasurementPageTest, PositionAndRepeatWithTypedReadings)
     typeAndEnter("10");
     typeAndEnter("11");
     EXPECT_EQ(position(), "Точка A (левая рука), замер 1 из 5");
-    EXPECT_EQ(grid()->nextCell(), izm().index(0, 2));
+    EXPECT_EQ(grid()->nextCell(), measurements().index(0, 2));
     typeAndEnter("12");
 
     QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(storedValue(0, 2), 0);
-    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(measurements().currentRow(), 0);
     EXPECT_EQ(grid()->selectedColumn(), 2);
     EXPECT_EQ(position(), "Точка A (левая рука), замер 1 из 5");
     QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(storedValue(4, 1), 0);
-    EXPECT_EQ(grid()->nextCell(), izm().index(4, 1));
+    EXPECT_EQ(grid()->nextCell(), measurements().index(4, 1));
     typeAndEnter("21");
     typeAndEnter("22");
-    EXPECT_EQ(grid()->nextCell(), izm().index(1, 2));
+    EXPECT_EQ(grid()->nextCell(), measurements().index(1, 2));
     MeasurementTable::Grid expected{};
     expected[3][0] = 10;
     expected[4][0] = 21;
@@ -175,7 +175,7 @@ TEST_F(MeasurementPageTest, PositionAndRepeatWithTypedReadings)
     EXPECT_TRUE(wizard->measurementPage()->nextHasFocus());
     EXPECT_FALSE(grid()->nextCell().isValid());
     find<QPushButton>("RepeatReading")->click();
-    EXPECT_EQ(grid()->nextCell(), izm().index(4, 14));
+    EXPECT_EQ(grid()->nextCell(), measurements().index(4, 14));
     EXPECT_EQ(storedValue(4, 14), 0);
 }
 
@@ -184,7 +184,7 @@ TEST_F(MeasurementPageTest, PositionAndRepeatWithTypedReadings)
 TEST_F(UsbMeasurementPageTest, StationValuesBesideTheRawReadings)
 {
     data.local().execute("update izmerusb set li=800, la=800, le=1200 where id=1");
-    izm().reopen();
+    measurements().reopen();
     auto* shown = find<QCheckBox>("StationValues");
     EXPECT_TRUE(shown->isVisible());
     struct Case {
@@ -197,7 +197,7 @@ TEST_F(UsbMeasurementPageTest, StationValuesBesideTheRawReadings)
     for (bool on : {false, true, false}) {
         shown->setChecked(on);
         for (const Case& c : cases)
-            EXPECT_EQ(grid()->cellText(izm().index(0, c.column)).toStdString(), on ? c.withStation : c.plain) << on;
+            EXPECT_EQ(grid()->cellText(measurements().index(0, c.column)).toStdString(), on ? c.withStation : c.plain) << on;
     }
     EXPECT_EQ(storedValue(0, 3), 1200);
 }
@@ -206,7 +206,7 @@ TEST_F(UsbMeasurementPageTest, AnyValueIsAccepted)
 {
     typeAndEnter("1234");
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(measurements().currentRow(), 1);
     EXPECT_EQ(storedValue(0, 1), 1234);
 }
 
@@ -215,11 +215,11 @@ TEST_F(MeasurementPageTest, EnterGoesDownTheColumnThenToTheNextPoint)
     auto* next = find<QPushButton>("Button6");
     for (int row = 0; row < 4; ++row) {
         QTest::keyClick(grid(), Qt::Key_Return);
-        EXPECT_EQ(izm().currentRow(), row + 1);
+        EXPECT_EQ(measurements().currentRow(), row + 1);
         EXPECT_EQ(grid()->selectedColumn(), 1);
     }
     QTest::keyClick(grid(), Qt::Key_Return);
-    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(measurements().currentRow(), 0);
     EXPECT_EQ(grid()->selectedColumn(), 2);
     EXPECT_EQ(wizard->measurementPage()->pictureFile(), "LA.gif");
 
@@ -227,7 +227,7 @@ TEST_F(MeasurementPageTest, EnterGoesDownTheColumnThenToTheNextPoint)
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_Return);
     EXPECT_TRUE(next->hasFocus());
-    EXPECT_EQ(izm().currentRow(), 4);
+    EXPECT_EQ(measurements().currentRow(), 4);
     EXPECT_EQ(grid()->selectedColumn(), 14);
 }
 
@@ -288,7 +288,7 @@ TEST_F(MeasurementPageTest, CompletionTurnsZerosIntoOnesAndWritesTheSummary)
     wizard->closeProbe = [&] { probeClosed = true; };
     find<QPushButton>("Button6")->click();
     EXPECT_TRUE(probeClosed);
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::RunPageIndex);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::RunPageIndex);
     const MeasurementTable::Grid after = stored("izmer");
     for (int row = 0; row < 5; ++row)
         for (int point = 0; point < 14; ++point)
@@ -298,7 +298,7 @@ TEST_F(MeasurementPageTest, CompletionTurnsZerosIntoOnesAndWritesTheSummary)
     EXPECT_TRUE(dialogs.texts().isEmpty());
 
     data.session().testKind = 2;
-    pageControl1.setCurrentIndex(TestingWizard::MeasurementPageIndex);
+    pages.setCurrentIndex(TestingWizard::MeasurementPageIndex);
     find<QPushButton>("Button6")->click();
     EXPECT_EQ(wizard->runPage()->memoLines().last(), "   U31");
     EXPECT_EQ(wizard->runPage()->memoLines().size(), 4);
@@ -316,10 +316,10 @@ TEST_F(UsbMeasurementPageTest, CompletionConvertsTheRawReadings)
     };
     for (const Case c : {Case{800, 20}, Case{0, 0.025}}) {
         fill("izmerusb", c.raw);
-        izm().reopen();
-        pageControl1.setCurrentIndex(TestingWizard::MeasurementPageIndex);
+        measurements().reopen();
+        pages.setCurrentIndex(TestingWizard::MeasurementPageIndex);
         find<QPushButton>("Button6")->click();
-        EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::RunPageIndex);
+        EXPECT_EQ(pages.currentIndex(), TestingWizard::RunPageIndex);
         for (const auto& row : stored("izmer"))
             for (double v : row)
                 EXPECT_DOUBLE_EQ(v, c.expected) << c.raw;

@@ -77,10 +77,10 @@ protected:
         find<QComboBox>("ComboBox1")->setCurrentIndex(2);
         find<QComboBox>("ComboBox4")->setCurrentIndex(2);
         find<QLineEdit>("Edit2")->setText(QStringLiteral("x"));
-        pageControl1.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&pageControl1));
+        pages.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&pages));
         find<QPushButton>("Button1")->click();
-        EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex);
+        EXPECT_EQ(pages.currentIndex(), TestingWizard::MeasurementPageIndex);
         probe().reader().setQuietTime(probetiming::kTestQuietTime);
     }
 
@@ -103,7 +103,7 @@ protected:
 
     QString device() const { return QFileInfo(pty.stationEnd()).canonicalFilePath(); }
     double cell(int row, int column) { return stored("izmerusb")[size_t(row)][size_t(column - 1)]; }
-    MeasurementModel& izm() { return wizard->izm(); }
+    MeasurementModel& measurements() { return wizard->measurements(); }
     MeasurementGrid* grid() { return wizard->measurementPage()->grid(); }
     ProbeController& probe() { return wizard->probe(); }
     QColor lamp() { return find<RoundIndicator>("Shape1")->colour(); }
@@ -213,15 +213,15 @@ TEST_F(ProbePageTest, LiveViewShowsWhatTheProbeDoes)
 // the framed cell follow each reading.
 TEST_F(ProbePageTest, PositionWalksAcrossAColumnChange)
 {
-    ASSERT_TRUE(izm().setCurrentRow(3));
+    ASSERT_TRUE(measurements().setCurrentRow(3));
     EXPECT_EQ(label("ProbePosition"), "Точка I (левая рука), замер 4 из 5");
-    EXPECT_EQ(grid()->nextCell(), izm().index(3, 1));
+    EXPECT_EQ(grid()->nextCell(), measurements().index(3, 1));
     touch({steady(300), steady(300)});
     EXPECT_EQ(label("ProbePosition"), "Точка I (левая рука), замер 5 из 5");
-    EXPECT_EQ(grid()->nextCell(), izm().index(4, 1));
+    EXPECT_EQ(grid()->nextCell(), measurements().index(4, 1));
     touch({steady(310), steady(310)});
     EXPECT_EQ(label("ProbePosition"), "Точка A (левая рука), замер 1 из 5");
-    EXPECT_EQ(grid()->nextCell(), izm().index(0, 2));
+    EXPECT_EQ(grid()->nextCell(), measurements().index(0, 2));
     find<QToolButton>("SpeedButton2")->click();
     EXPECT_EQ(label("ProbePosition"), "Точка A (правая рука), замер 1 из 5");
     EXPECT_EQ(stored("izmerusb"), gridWith({{{3, 1}, 300}, {{4, 1}, 310}}));
@@ -233,27 +233,27 @@ TEST_F(ProbePageTest, RepeatedReadingLandsInItsCell)
 {
     for (int v : {100, 200, 300})
         touch({steady(v), steady(v)});
-    ASSERT_EQ(izm().currentRow(), 3);
+    ASSERT_EQ(measurements().currentRow(), 3);
     find<QPushButton>("RepeatReading")->click();
     EXPECT_EQ(stored("izmerusb"), gridWith({{{0, 1}, 100}, {{1, 1}, 200}}));
-    EXPECT_EQ(izm().currentRow(), 2);
-    EXPECT_EQ(grid()->nextCell(), izm().index(2, 1));
+    EXPECT_EQ(measurements().currentRow(), 2);
+    EXPECT_EQ(grid()->nextCell(), measurements().index(2, 1));
     EXPECT_EQ(label("ProbePosition"), "Точка I (левая рука), замер 3 из 5");
     touch({steady(333), steady(333)});
     EXPECT_EQ(stored("izmerusb"), gridWith({{{0, 1}, 100}, {{1, 1}, 200}, {{2, 1}, 333}}));
-    EXPECT_EQ(izm().currentRow(), 3);
+    EXPECT_EQ(measurements().currentRow(), 3);
 
     find<QPushButton>("RepeatReading")->click();
     find<QPushButton>("RepeatReading")->click();
     EXPECT_EQ(stored("izmerusb"), gridWith({{{0, 1}, 100}}));
-    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(measurements().currentRow(), 1);
     touch({steady(222), steady(222)});
-    EXPECT_EQ(izm().currentRow(), 2);
+    EXPECT_EQ(measurements().currentRow(), 2);
     touch({steady(344), steady(344)});
-    EXPECT_EQ(izm().currentRow(), 3);
+    EXPECT_EQ(measurements().currentRow(), 3);
     touch({steady(400), steady(400)});
     EXPECT_EQ(stored("izmerusb"), gridWith({{{0, 1}, 100}, {{1, 1}, 222}, {{2, 1}, 344}, {{3, 1}, 400}}));
-    EXPECT_EQ(izm().currentRow(), 4);
+    EXPECT_EQ(measurements().currentRow(), 4);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
@@ -274,19 +274,19 @@ TEST_F(ProbePageTest, DoubtfulContactIsMarked)
     int row = 0;
     for (const Case& c : cases) {
         touch(c.packets);
-        ASSERT_EQ(izm().currentRow(), row + 1) << c.name;
-        const QString note = izm().note(row, 1);
+        ASSERT_EQ(measurements().currentRow(), row + 1) << c.name;
+        const QString note = measurements().note(row, 1);
         EXPECT_EQ(note.isEmpty(), !*c.note) << c.name << ": " << note.toStdString();
         EXPECT_TRUE(note.contains(QString::fromUtf8(c.note))) << c.name << ": " << note.toStdString();
         EXPECT_TRUE(note.startsWith(QStringLiteral("Замер %1 точки I").arg(row + 1)) || !*c.note) << c.name;
         EXPECT_EQ(label("ReadingNote"), note) << c.name;
-        EXPECT_EQ(izm().data(izm().index(row, 1), Qt::BackgroundRole).isValid(), bool(*c.note)) << c.name;
+        EXPECT_EQ(measurements().data(measurements().index(row, 1), Qt::BackgroundRole).isValid(), bool(*c.note)) << c.name;
         ++row;
     }
     find<QPushButton>("RepeatReading")->click();
-    EXPECT_TRUE(izm().note(2, 1).isEmpty());
+    EXPECT_TRUE(measurements().note(2, 1).isEmpty());
     EXPECT_TRUE(label("ReadingNote").isEmpty());
-    EXPECT_FALSE(izm().note(1, 1).isEmpty());
+    EXPECT_FALSE(measurements().note(1, 1).isEmpty());
 }
 
 // The page as the operator sees it in each language, after two steady readings and an unstable
@@ -298,7 +298,7 @@ TEST_F(ProbePageTest, PageInBothLanguages)
         data.lang = QLatin1String(lang);
         const MainTexts texts = MainTexts::load(data.session().folder(), data.lang);
         texts.storeMessages(data.session());
-        applyMainTexts(pageControl1, texts);
+        applyMainTexts(pages, texts);
         probe().enterMeasurement();
         find<QCheckBox>("StationValues")->setChecked(true);
         probe().reader().setQuietTime(probetiming::kTestQuietTime);
@@ -318,9 +318,9 @@ TEST_F(ProbePageTest, PageInBothLanguages)
         for (const QString& missing : {LanguageTexts::kMessageMissing, LanguageTexts::kCaptionMissing})
             EXPECT_FALSE(all.contains(missing)) << lang << ": " << all.toStdString();
         EXPECT_TRUE(all.contains(texts.u(80))) << lang;
-        EXPECT_EQ(izm().value(1, 1), 596) << lang;
-        EXPECT_FALSE(izm().note(2, 1).isEmpty()) << lang;
-        EXPECT_TRUE(all.contains(izm().note(2, 1))) << lang;
+        EXPECT_EQ(measurements().value(1, 1), 596) << lang;
+        EXPECT_FALSE(measurements().note(2, 1).isEmpty()) << lang;
+        EXPECT_TRUE(all.contains(measurements().note(2, 1))) << lang;
         EXPECT_TRUE(wizard->measurementPage()->grab().save(QStringLiteral("/tmp/zentor-measurement-%1.png").arg(lang)));
         sendThenPause({steady(0)});
     }
@@ -334,7 +334,7 @@ TEST_F(ProbePageTest, EnteringThePageOpensTheFoundPort)
     EXPECT_EQ(probe().portSetting(), QFileInfo(pty.stationEnd()).canonicalFilePath());
     EXPECT_TRUE(foundDisplay());
     EXPECT_EQ(lamp(), kGreen);
-    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(measurements().currentRow(), 0);
     EXPECT_EQ(grid()->selectedColumn(), 1);
     EXPECT_EQ(wizard->measurementPage()->pictureFile(), "LI.gif");
 }
@@ -354,7 +354,7 @@ TEST_F(ProbePageTest, OneReadingPerContactAfterAPause)
     }
     QTest::qWait(probetiming::pauseMs(probe().reader()));
     EXPECT_EQ(cell(0, 1), 300);
-    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(measurements().currentRow(), 1);
     EXPECT_EQ(grid()->selectedColumn(), 1);
     EXPECT_EQ(lamp(), kRed);
     EXPECT_EQ(prompts(), QStringList{"inru.mp3"});
@@ -362,7 +362,7 @@ TEST_F(ProbePageTest, OneReadingPerContactAfterAPause)
     // Still on the point after a second pause: nothing more.
     sendThenPause({steady(310)});
     EXPECT_EQ(cell(1, 1), 0);
-    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(measurements().currentRow(), 1);
 
     sendThenPause({steady(1)});
     EXPECT_EQ(lamp(), kGreen);
@@ -371,7 +371,7 @@ TEST_F(ProbePageTest, OneReadingPerContactAfterAPause)
 
     sendThenPause({steady(320)});
     EXPECT_EQ(cell(1, 1), 320);
-    EXPECT_EQ(izm().currentRow(), 2);
+    EXPECT_EQ(measurements().currentRow(), 2);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 
     // The whole stream is kept for support.
@@ -401,21 +401,21 @@ TEST_F(ProbePageTest, RoundingAndMalformedPackets)
         sendThenPause({c.packet});
         EXPECT_EQ(cell(row, 1), c.stored) << c.name;
         if (c.stored == 0) {
-            EXPECT_EQ(izm().currentRow(), row) << c.name;
+            EXPECT_EQ(measurements().currentRow(), row) << c.name;
             continue;
         }
-        EXPECT_EQ(izm().currentRow(), ++row) << c.name;
+        EXPECT_EQ(measurements().currentRow(), ++row) << c.name;
         sendThenPause({steady(0)});
     }
 }
 
 TEST_F(ProbePageTest, LastCellHandsOverToNextAndLaterPacketsAreIgnored)
 {
-    ASSERT_TRUE(izm().setCurrentRow(3));
+    ASSERT_TRUE(measurements().setCurrentRow(3));
     grid()->selectColumn(14);
     sendThenPause({steady(700)});
     sendThenPause({steady(0)});
-    EXPECT_EQ(izm().currentRow(), 4);
+    EXPECT_EQ(measurements().currentRow(), 4);
     sendThenPause({steady(710)});
     EXPECT_EQ(cell(4, 14), 710);
     EXPECT_TRUE(wizard->measurementPage()->nextHasFocus());
@@ -425,11 +425,11 @@ TEST_F(ProbePageTest, LastCellHandsOverToNextAndLaterPacketsAreIgnored)
     sendThenPause({steady(720)});
     EXPECT_EQ(lamp(), before);
     EXPECT_EQ(cell(4, 14), 710);
-    EXPECT_EQ(izm().currentRow(), 4);
+    EXPECT_EQ(measurements().currentRow(), 4);
 
     // "Далее" closes the port on the way to the run page.
     find<QPushButton>("Button6")->click();
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::RunPageIndex);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::RunPageIndex);
     EXPECT_FALSE(probe().isOpen());
     EXPECT_FALSE(probe().reader().timer().isActive());
 }
@@ -443,13 +443,13 @@ TEST_F(ProbePageTest, ContactWhileTheRowNumberIsSelectedIsRefused)
     sendThenPause({steady(400)});
     EXPECT_TRUE(prompts().isEmpty());
     EXPECT_EQ(stored("izmerusb"), MeasurementTable::Grid{});
-    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(measurements().currentRow(), 0);
     EXPECT_FALSE(probe().reader().contactHeld());
 
     grid()->selectColumn(1);
     sendThenPause({steady(410)});
     EXPECT_EQ(cell(0, 1), 410);
-    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(measurements().currentRow(), 1);
     EXPECT_EQ(prompts(), QStringList{"inru.mp3"});
 }
 
@@ -466,8 +466,8 @@ TEST_F(ProbePageTest, UnpluggedProbeIsReportedAndTheReadingsStay)
     EXPECT_TRUE(notFoundDisplay());
     EXPECT_EQ(lamp(), kRed);
     EXPECT_EQ(cell(0, 1), 450);
-    EXPECT_EQ(izm().value(0, 1), 450);
-    EXPECT_EQ(izm().currentRow(), 1);
+    EXPECT_EQ(measurements().value(0, 1), 450);
+    EXPECT_EQ(measurements().currentRow(), 1);
 }
 
 // A prompt that cannot be opened is the device error, and that reading is not stored; with the
@@ -480,7 +480,7 @@ TEST_F(ProbePageTest, MissingPromptIsReportedAndSkipsTheReading)
     EXPECT_EQ(dialogs.shown().front().kind, "error");
     EXPECT_TRUE(dialogs.shown().front().text.contains("inru.mp3"));
     EXPECT_EQ(cell(0, 1), 0);
-    EXPECT_EQ(izm().currentRow(), 0);
+    EXPECT_EQ(measurements().currentRow(), 0);
 
     find<QCheckBox>("CheckBox4")->setChecked(false);
     sendThenPause({steady(222)});
@@ -509,7 +509,7 @@ TEST_F(ProbePageTest, WithoutAMediaBackendPromptsAreSilentAndReadingsStored)
 
     EXPECT_EQ(cell(0, 1), 300);
     EXPECT_EQ(cell(1, 1), 320);
-    EXPECT_EQ(izm().currentRow(), 2);
+    EXPECT_EQ(measurements().currentRow(), 2);
     EXPECT_TRUE(prompts().isEmpty());
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     ASSERT_EQ(logged.size(), 1) << logged.join('|').toStdString();
@@ -540,12 +540,12 @@ TEST_F(UnpluggedProbePageTest, DriverDialogOpensThePortItFound)
             auto* dialog = qobject_cast<ConfigUsbDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             for (int tick = 0; tick < 99; ++tick)
-                dialog->Timer1Timer();
+                dialog->advanceProgress();
             if (plugIn)
                 byId.link(kProlific, pty.stationEnd());
-            dialog->Button1Click();
+            dialog->findPort();
             if (!plugIn)
-                dialog->Button2Click();
+                dialog->closeDialog();
         });
     };
     struct Case {

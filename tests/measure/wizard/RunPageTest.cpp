@@ -13,22 +13,23 @@ using RunPageTest = WizardTest;
 TEST_F(RunPageTest, ControlsAndTheirHandlers)
 {
     RunPage* page = wizard->runPage();
-    const QString item = QStringLiteral("Компания А") + QString::number(11).rightJustified(100);
-    page->setCompanies({item, QStringLiteral("Компания Б") + QString::number(22).rightJustified(100)});
-    EXPECT_EQ(page->companyText(), QString());
+    page->setCompanies({{11, QStringLiteral("Компания А")}, {22, QStringLiteral("Компания Б")}});
+    EXPECT_FALSE(page->chosenCompany());
     for (const char* box : {"CheckBox1", "CheckBox2"})
         EXPECT_FALSE(find<QCheckBox>(box)->isEnabled()) << box;
     EXPECT_FALSE(page->recommendationsPage());
     find<QCheckBox>("CheckBox3")->setChecked(true);
     EXPECT_TRUE(page->recommendationsPage());
 
-    pageControl1.setCurrentIndex(TestingWizard::RunPageIndex);
-    pageControl1.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pageControl1));
+    pages.setCurrentIndex(TestingWizard::RunPageIndex);
+    pages.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages));
     auto* companies = find<QComboBox>("ComboBox6");
     companies->setFocus();
     QTest::keyClick(companies, Qt::Key_Down);
-    EXPECT_EQ(page->companyText(), item);
+    ASSERT_TRUE(page->chosenCompany());
+    EXPECT_EQ(page->chosenCompany()->id, 11);
+    EXPECT_EQ(companies->currentText(), QStringLiteral("Компания А") + QString::number(11).rightJustified(100));
     EXPECT_TRUE(find<QPushButton>("Button9")->hasFocus());
 
     int runs = 0;
@@ -46,7 +47,7 @@ TEST_F(RunPageTest, ControlsAndTheirHandlers)
     EXPECT_TRUE(find<QFrame>("Panel1")->isHidden());
 
     find<QPushButton>("Button11")->click();
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::HomePage);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::HomePage);
 }
 
 } // namespace

@@ -42,12 +42,12 @@ TEST_F(StartTest, EmptyRegisterShowsThePatientList)
 {
     data.local().execute("delete from pacient");
     openRegister();
-    pageControl1.setCurrentIndex(0);
+    pages.setCurrentIndex(0);
     for (int kind : {1, 2}) {
         patientListShown = false;
         EXPECT_EQ(wizard->startTest(kind), TestingWizard::Start::NoPatients);
         EXPECT_TRUE(patientListShown);
-        EXPECT_EQ(pageControl1.currentIndex(), 0);
+        EXPECT_EQ(pages.currentIndex(), 0);
     }
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
@@ -64,16 +64,16 @@ TEST_F(StartTest, PrimaryStartByRunMarker)
     const Case cases[] = {{0, 1, 0}, {0, 2, 0}, {1, 1, 3}, {1, 2, 99}};
     for (const Case& c : cases) {
         fill("izmer", 99);
-        wizard->izm().reopen();
+        wizard->measurements().reopen();
         setRunMarker(c.marker);
         ASSERT_TRUE(reg->patients().locate(c.patient));
         if (c.patient == 1)
             reg->history().setCurrentRow(1); // the older test, not the latest
         EXPECT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
         EXPECT_EQ(firstReading(), c.expected) << c.marker << " " << c.patient;
-        EXPECT_EQ(wizard->izm().value(0, 1), c.expected);
+        EXPECT_EQ(wizard->measurements().value(0, 1), c.expected);
         EXPECT_EQ(data.session().testKind, 1);
-        EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+        EXPECT_EQ(pages.currentIndex(), TestingWizard::PatientPage);
         EXPECT_EQ(label("LID"), QString::number(c.patient));
     }
     EXPECT_TRUE(dialogs.texts().isEmpty());
@@ -133,10 +133,10 @@ TEST_F(StartTest, RepeatRefusals)
         if (c.historyRow >= 0)
             reg->history().setCurrentRow(c.historyRow);
         find<QLabel>("Lfio")->setText("earlier patient");
-        pageControl1.setCurrentIndex(0);
+        pages.setCurrentIndex(0);
         EXPECT_EQ(wizard->startTest(2), TestingWizard::Start::Refused);
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
-        EXPECT_EQ(pageControl1.currentIndex(), 0);
+        EXPECT_EQ(pages.currentIndex(), 0);
         // The reset ran first.
         EXPECT_EQ(firstReading(), 0);
         EXPECT_TRUE(label("Lfio").isEmpty());
@@ -158,7 +158,7 @@ TEST_F(StartTest, RepeatTakesTheEarlierResultsAndNeverItsReadings)
         EXPECT_EQ(folder.read("base/sdate.ini"), "[osn]\ngalob=old\n");
         EXPECT_EQ(firstReading(), marker == 0 ? 0 : 11);
         EXPECT_EQ(data.session().testKind, 2);
-        EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+        EXPECT_EQ(pages.currentIndex(), TestingWizard::PatientPage);
     }
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
@@ -177,7 +177,7 @@ TEST_F(StartTest, RepeatWithoutResultsInTheArchiveIsRefusedWithTheReason)
 
 TEST_F(StartTest, PatientPageChecksInOrder)
 {
-    pageControl1.setCurrentIndex(TestingWizard::PatientPage);
+    pages.setCurrentIndex(TestingWizard::PatientPage);
     find<QPushButton>("Button1")->click();
     EXPECT_EQ(dialogs.texts(), QStringList{"U22"});
 
@@ -188,28 +188,28 @@ TEST_F(StartTest, PatientPageChecksInOrder)
     find<QComboBox>("ComboBox1")->setCurrentIndex(1);
     find<QPushButton>("Button1")->click();
     EXPECT_EQ(dialogs.texts(), (QStringList{"U23", "U23"}));
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::PatientPage);
 
     find<QComboBox>("ComboBox4")->setCurrentIndex(2);
     dialogs.clear();
     dialogs.answerNext(false);
     find<QPushButton>("Button1")->click();
     EXPECT_EQ(dialogs.texts(), QStringList{"U24"});
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::PatientPage);
 
     dialogs.answerNext(true);
     find<QPushButton>("Button1")->click();
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::CalibrationPageIndex);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::CalibrationPageIndex);
 
     find<QPushButton>("Button5")->click();
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::PatientPage);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::PatientPage);
     find<QLineEdit>("Edit2")->setText(QStringLiteral("головная боль"));
     dialogs.clear();
     find<QPushButton>("Button1")->click();
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::CalibrationPageIndex);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::CalibrationPageIndex);
     find<QPushButton>("Button2")->click();
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::HomePage);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::HomePage);
 }
 
 TEST_F(UsbWizardTest, UsbModeNeverShowsTheCalibrationPage)
@@ -226,9 +226,9 @@ TEST_F(UsbWizardTest, UsbModeNeverShowsTheCalibrationPage)
     find<QComboBox>("ComboBox4")->setCurrentIndex(1);
     find<QLineEdit>("Edit2")->setText("x");
     find<QPushButton>("Button1")->click();
-    EXPECT_EQ(pageControl1.currentIndex(), TestingWizard::MeasurementPageIndex);
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::MeasurementPageIndex);
     EXPECT_TRUE(probeEntered);
-    EXPECT_EQ(wizard->izm().table(), "izmerusb");
+    EXPECT_EQ(wizard->measurements().table(), "izmerusb");
 }
 
 } // namespace
@@ -247,7 +247,7 @@ TEST_F(UsbWizardTest, PreviousReadingsReturnToTheUsbTableUnconverted)
     EXPECT_EQ(raw[0][0], 1300);
     EXPECT_EQ(raw[0][13], 1313);
     EXPECT_EQ(raw[4][13], 1713);
-    EXPECT_EQ(wizard->izm().value(4, 14), 1713);
+    EXPECT_EQ(wizard->measurements().value(4, 14), 1713);
     EXPECT_EQ(stored("izmer")[0][0], 0);
 }
 
@@ -266,7 +266,7 @@ TEST_F(WizardTest, PagesCarryTheNamesTheTextsAddress)
         "Edit2",     "SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4", "Image1",   "im_I",         "Label64",
         "Shape1",    "ComboBox6", "Memo2",     "Panel1"};
     for (const char* name : names)
-        EXPECT_EQ(pageControl1.findChildren<QWidget*>(QLatin1String(name)).size(), 1) << name;
+        EXPECT_EQ(pages.findChildren<QWidget*>(QLatin1String(name)).size(), 1) << name;
 }
 
 } // namespace

@@ -33,26 +33,26 @@ protected:
         data.operatorId = 7;
         data.openLocal();
         reg = std::make_unique<PatientRegister>(data);
-        wizard = std::make_unique<TestingWizard>(data, *reg, &pageControl1);
-        pageControl1.setObjectName(QStringLiteral("PageControl1"));
-        pageControl1.addWidget(new QWidget);
-        pageControl1.addWidget(wizard->patientPage());
-        pageControl1.addWidget(wizard->calibrationPage());
-        pageControl1.addWidget(wizard->measurementPage());
-        pageControl1.addWidget(wizard->runPage());
-        wizard->showPage = [this](int index) { pageControl1.setCurrentIndex(index); };
+        wizard = std::make_unique<TestingWizard>(data, *reg, &pages);
+        pages.setObjectName(QStringLiteral("PageControl1"));
+        pages.addWidget(new QWidget);
+        pages.addWidget(wizard->patientPage());
+        pages.addWidget(wizard->calibrationPage());
+        pages.addWidget(wizard->measurementPage());
+        pages.addWidget(wizard->runPage());
+        wizard->showPage = [this](int index) { pages.setCurrentIndex(index); };
         wizard->showPatientList = [this] { patientListShown = true; };
-        pageControl1.resize(900, 600);
-        pageControl1.show();
+        pages.resize(900, 600);
+        pages.show();
         wizard->openMeasurement(MeasurementTable::tableFor(usb));
     }
 
-    void addPatient(int id, const QString& fio, int sex, const QString& birth = QStringLiteral("1970-05-06"))
+    void addPatient(int id, const QString& name, int sex, const QString& birth = QStringLiteral("1970-05-06"))
     {
         data.local().execute(
             QStringLiteral("insert into pacient (id, fio, beth, sex, chek) values (%1, %2, '%3', %4, 0)")
                 .arg(id)
-                .arg(sql::text(fio), birth)
+                .arg(sql::text(name), birth)
                 .arg(sex));
     }
 
@@ -90,7 +90,7 @@ protected:
     template <typename W>
     W* find(const char* name)
     {
-        W* widget = pageControl1.findChild<W*>(QString::fromLatin1(name));
+        W* widget = pages.findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -100,7 +100,7 @@ protected:
     RecordingDialogs dialogs;
     DataModule data;
     std::unique_ptr<PatientRegister> reg;
-    QStackedWidget pageControl1;
+    QStackedWidget pages;
     std::unique_ptr<TestingWizard> wizard;
     bool patientListShown = false;
 };

@@ -26,8 +26,7 @@ protected:
         data.local().execute("update izmer set li=20, lza=9 where id=3");
         run = std::make_unique<WizardRun>(data, *wizard, *reg);
         run->attach();
-        wizard->runPage()->setCompanies({"NutriCore" + QString::number(1).rightJustified(100),
-                                         "Su-Jok Consult" + QString::number(20).rightJustified(100)});
+        wizard->runPage()->setCompanies({{1, "NutriCore"}, {20, "Su-Jok Consult"}});
         desktop::setOpener([this](const QUrl& url) {
             opened << url.toLocalFile();
             return true;

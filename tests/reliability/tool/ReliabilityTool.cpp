@@ -96,7 +96,7 @@ int edit(const QString& folder, int count)
             return 1;
         PatientTable& table = reg.patients();
         const int row = n % table.rowCount();
-        table.DBGridEh1Columns5UpdateData(row, QStringLiteral("заметка %1 'кавычки'").arg(n));
+        table.writeNote(row, QStringLiteral("заметка %1 'кавычки'").arg(n));
         table.setData(table.index(row, PatientTable::Fio), QStringLiteral("Имя после правки %1").arg(n));
         table.post();
         std::fprintf(stderr, "edit %d\n", n);

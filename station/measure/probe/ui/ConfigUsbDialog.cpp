@@ -48,14 +48,14 @@ ConfigUsbDialog::ConfigUsbDialog(DataModule& data, QString& portSetting, QWidget
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(330);
-    connect(&m_timer, &QTimer::timeout, this, &ConfigUsbDialog::Timer1Timer);
-    connect(m_search, &QPushButton::clicked, this, &ConfigUsbDialog::Button1Click);
-    connect(m_close, &QPushButton::clicked, this, &ConfigUsbDialog::Button2Click);
-    connect(m_ports, &QComboBox::activated, this, &ConfigUsbDialog::ComboBox1Select);
-    FormCreate();
+    connect(&m_timer, &QTimer::timeout, this, &ConfigUsbDialog::advanceProgress);
+    connect(m_search, &QPushButton::clicked, this, &ConfigUsbDialog::findPort);
+    connect(m_close, &QPushButton::clicked, this, &ConfigUsbDialog::closeDialog);
+    connect(m_ports, &QComboBox::activated, this, &ConfigUsbDialog::choosePort);
+    applyTexts();
 }
 
-void ConfigUsbDialog::FormCreate()
+void ConfigUsbDialog::applyTexts()
 {
     const LanguageTexts texts = LanguageTexts::load(m_data.session().folder(), m_data.lang);
     auto text = [&](const char* key) { return texts.text(QLatin1String(key), LanguageTexts::kCaptionMissing); };
@@ -83,10 +83,10 @@ void ConfigUsbDialog::showStage(bool waiting, bool manual)
 void ConfigUsbDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    startDriverInstall();
 }
 
-void ConfigUsbDialog::FormActivate()
+void ConfigUsbDialog::startDriverInstall()
 {
     DriverInstaller(m_data.session().folder()).start();
     m_progress->setValue(0);
@@ -95,7 +95,7 @@ void ConfigUsbDialog::FormActivate()
     m_attempts = 0;
 }
 
-void ConfigUsbDialog::Timer1Timer()
+void ConfigUsbDialog::advanceProgress()
 {
     m_progress->setValue(m_progress->value() + 1);
     if (m_progress->value() >= 99) {
@@ -104,7 +104,7 @@ void ConfigUsbDialog::Timer1Timer()
     }
 }
 
-void ConfigUsbDialog::Button1Click()
+void ConfigUsbDialog::findPort()
 {
     QStringList looked;
     const QString port = serial_port_finder::find(&looked);
@@ -120,13 +120,13 @@ void ConfigUsbDialog::Button1Click()
     ++m_attempts;
 }
 
-void ConfigUsbDialog::ComboBox1Select(int index)
+void ConfigUsbDialog::choosePort(int index)
 {
     if (index >= 0)
         m_portSetting = m_ports->itemText(index);
 }
 
-void ConfigUsbDialog::Button2Click()
+void ConfigUsbDialog::closeDialog()
 {
     m_timer.stop();
     accept();

@@ -17,11 +17,11 @@ class ConfigUsbDialog : public QDialog {
 public:
     ConfigUsbDialog(DataModule& data, QString& portSetting, QWidget* parent = nullptr);
 
-    void FormActivate();
-    void Timer1Timer();
-    void Button1Click();
-    void ComboBox1Select(int index);
-    void Button2Click();
+    void startDriverInstall();
+    void advanceProgress();
+    void findPort();
+    void choosePort(int index);
+    void closeDialog();
 
     int attempts() const { return m_attempts; }
     QTimer& timer() { return m_timer; }
@@ -31,7 +31,7 @@ protected:
     void reject() override;
 
 private:
-    void FormCreate();
+    void applyTexts();
     void showStage(bool waiting, bool manual);
 
     DataModule& m_data;

@@ -1,4 +1,4 @@
-#include "station/shell/TPasswordDlg.h"
+#include "station/shell/LoginDialog.h"
 
 #include "common/QtTranslations.h"
 #include "common/StationSettings.h"
@@ -28,7 +28,7 @@ W* named(W* widget, const char* name)
 }
 
 const char* kStyle = R"(
-QDialog#TPasswordDlg { background: #f4f7f9; }
+QDialog#LoginDialog { background: #f4f7f9; }
 QLabel#Label7 { font-size: 13pt; font-weight: 600; color: #1d5f8a; }
 QLabel#Label6 { color: #4b5b66; }
 QLabel#Label1, QLabel#Label2 { color: #33424d; }
@@ -40,33 +40,33 @@ QStatusBar::item { border: none; }
 )";
 } // namespace
 
-TPasswordDlg::TPasswordDlg(DataModule& data, QWidget* parent)
+LoginDialog::LoginDialog(DataModule& data, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data)
 {
-    setObjectName(QStringLiteral("TPasswordDlg"));
+    setObjectName(QStringLiteral("LoginDialog"));
     setFixedSize(kWidth, kHeight);
     setStyleSheet(QString::fromLatin1(kStyle));
     buildControls();
 }
 
-void TPasswordDlg::buildControls()
+void LoginDialog::buildControls()
 {
     auto* logo = named(new QLabel(this), "Image3");
     logo->setPixmap(logoPixmap(m_data.session().folder(), 72));
     logo->setFixedSize(80, 80);
     logo->setAlignment(Qt::AlignCenter);
 
-    m_label7 = named(new QLabel(QStringLiteral("??????"), this), "Label7");
-    m_label6 = named(new QLabel(QStringLiteral("??????"), this), "Label6");
-    m_label2 = named(new QLabel(QStringLiteral("??????"), this), "Label2");
-    m_label1 = named(new QLabel(QStringLiteral("??????"), this), "Label1");
-    m_edit1 = named(new QLineEdit(this), "Edit1");
-    m_edit1->setMaxLength(100);
+    m_title = named(new QLabel(QStringLiteral("??????"), this), "Label7");
+    m_subtitle = named(new QLabel(QStringLiteral("??????"), this), "Label6");
+    m_loginLabel = named(new QLabel(QStringLiteral("??????"), this), "Label2");
+    m_passwordLabel = named(new QLabel(QStringLiteral("??????"), this), "Label1");
+    m_login = named(new QLineEdit(this), "Edit1");
+    m_login->setMaxLength(100);
     m_password = named(new QLineEdit(this), "Password");
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(100);
-    m_label2->setBuddy(m_edit1);
-    m_label1->setBuddy(m_password);
+    m_loginLabel->setBuddy(m_login);
+    m_passwordLabel->setBuddy(m_password);
 
     m_checkUsb = named(new QCheckBox(QStringLiteral("USB-щуп"), this), "CheckUSB");
     m_lang = named(new QComboBox(this), "RzComboBox1");
@@ -79,17 +79,17 @@ void TPasswordDlg::buildControls()
         const QString upper = text.toUpper();
         if (upper != text)
             m_lang->lineEdit()->setText(upper);
-        RzComboBox1Change();
+        languageChosen();
     });
-    connect(m_lang, &QComboBox::textActivated, this, [this] { RzComboBox1Change(); });
+    connect(m_lang, &QComboBox::textActivated, this, [this] { languageChosen(); });
 
     m_ok = named(new QPushButton(QStringLiteral("??"), this), "OKBtn");
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
     m_cancel = named(new QPushButton(QStringLiteral("??"), this), "CancelBtn");
     m_cancel->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
+    connect(m_ok, &QPushButton::clicked, this, &LoginDialog::logIn);
+    connect(m_cancel, &QPushButton::clicked, this, &LoginDialog::cancel);
 
     auto* statusBar = named(new QStatusBar(this), "StatusBar1");
     statusBar->setSizeGripEnabled(false);
@@ -100,9 +100,9 @@ void TPasswordDlg::buildControls()
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(12);
     fields->setVerticalSpacing(2);
-    fields->addWidget(m_label2, 0, 0);
-    fields->addWidget(m_label1, 0, 1);
-    fields->addWidget(m_edit1, 1, 0);
+    fields->addWidget(m_loginLabel, 0, 0);
+    fields->addWidget(m_passwordLabel, 0, 1);
+    fields->addWidget(m_login, 1, 0);
     fields->addWidget(m_password, 1, 1);
 
     auto* options = new QHBoxLayout;
@@ -115,8 +115,8 @@ void TPasswordDlg::buildControls()
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
-    right->addWidget(m_label7);
-    right->addWidget(m_label6);
+    right->addWidget(m_title);
+    right->addWidget(m_subtitle);
     right->addSpacing(4);
     right->addLayout(fields);
     right->addSpacing(6);
@@ -135,19 +135,19 @@ void TPasswordDlg::buildControls()
     outer->addWidget(statusBar);
 }
 
-void TPasswordDlg::showEvent(QShowEvent* event)
+void LoginDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    fillFromSettings();
 }
 
-void TPasswordDlg::FormActivate()
+void LoginDialog::fillFromSettings()
 {
     if (m_activated)
         return;
     m_activated = true;
     const StationSettings settings(m_data.session().folder());
-    m_edit1->setText(settings.user());
+    m_login->setText(settings.user());
     m_data.lang = settings.lang();
     m_checkUsb->setChecked(settings.usbTicked());
     m_lang->clear();
@@ -158,50 +158,50 @@ void TPasswordDlg::FormActivate()
     m_password->setFocus();
 }
 
-void TPasswordDlg::loadTexts()
+void LoginDialog::loadTexts()
 {
     m_texts = LoginTexts::load(m_data.session().folder(), m_data.lang);
     qt_translations::follow(m_data.lang);
     setWindowTitle(m_texts.p[1]);
-    m_label1->setText(m_texts.p[2]);
-    m_label2->setText(m_texts.p[3]);
-    m_label7->setText(m_texts.p[4]);
-    m_label6->setText(m_texts.p[5]);
+    m_passwordLabel->setText(m_texts.p[2]);
+    m_loginLabel->setText(m_texts.p[3]);
+    m_title->setText(m_texts.p[4]);
+    m_subtitle->setText(m_texts.p[5]);
     m_ok->setText(m_texts.p[6]);
     m_cancel->setText(m_texts.p[7]);
     m_status->setText(m_texts.p[8]);
     m_checkUsb->setText(m_texts.p[9]);
 }
 
-void TPasswordDlg::RzComboBox1Change()
+void LoginDialog::languageChosen()
 {
     m_data.lang = m_lang->currentText().trimmed().toLower();
     loadTexts();
 }
 
-QString TPasswordDlg::statusText() const { return m_status->text(); }
+QString LoginDialog::statusText() const { return m_status->text(); }
 
 // Each status text is on screen before the blocking step that follows it.
-void TPasswordDlg::showStatus(const QString& text)
+void LoginDialog::showStatus(const QString& text)
 {
     m_status->setText(text);
     m_status->repaint();
 }
 
-void TPasswordDlg::OKBtnClick()
+void LoginDialog::logIn()
 {
     LoginAttempt attempt(m_data, m_texts, [this](const QString& text) { showStatus(text); });
     if (!m_executable.isEmpty())
         attempt.setExecutable(m_executable);
-    const LoginInput input{m_edit1->text(), m_password->text(), m_data.lang, m_checkUsb->isChecked()};
+    const LoginInput input{m_login->text(), m_password->text(), m_data.lang, m_checkUsb->isChecked()};
     if (attempt.run(input) == LoginAttempt::Outcome::LoggedIn)
         accept();
 }
 
-void TPasswordDlg::CancelBtnClick()
+void LoginDialog::cancel()
 {
     m_data.loggedIn = false;
     QDialog::reject();
 }
 
-void TPasswordDlg::reject() { CancelBtnClick(); }
+void LoginDialog::reject() { cancel(); }

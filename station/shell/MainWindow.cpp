@@ -1,4 +1,4 @@
-#include "station/shell/TForm1.h"
+#include "station/shell/MainWindow.h"
 
 #include "common/NumberText.h"
 #include "common/QtTranslations.h"
@@ -54,7 +54,7 @@ constexpr int kClientWidth = 784;
 constexpr int kClientHeight = 506;
 
 const char* kStyle = R"(
-TForm1 { background: #f4f7f9; }
+MainWindow { background: #f4f7f9; }
 QFrame#Panel5 {
     background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #17506f, stop:0.6 #1d6f94, stop:1 #27a096);
 }
@@ -90,13 +90,13 @@ QLabel* linkLabel(QWidget* parent, const char* name)
 }
 } // namespace
 
-TForm1::TForm1(DataModule& data, QString lockPath, QWidget* parent)
+MainWindow::MainWindow(DataModule& data, QString lockPath, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
       m_data(data), m_startup(data, *this, std::move(lockPath)), m_register(std::make_unique<PatientRegister>(data))
 {
-    setObjectName(QStringLiteral("TForm1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kStyle));
     setFixedSize(kClientWidth, kClientHeight);
@@ -104,9 +104,9 @@ TForm1::TForm1(DataModule& data, QString lockPath, QWidget* parent)
         move(desktop->availableGeometry().center() - rect().center());
     setWindowTitle(QStringLiteral("Электронный блок оператора"));
 
-    m_pageControl1 = new QStackedWidget(this);
-    m_pageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_pageControl1->addWidget(buildHomePage());
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addWidget(buildHomePage());
     buildWizardPages();
     buildDrawingSurface();
 
@@ -114,22 +114,20 @@ TForm1::TForm1(DataModule& data, QString lockPath, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
-    layout->addWidget(m_pageControl1, 1);
+    layout->addWidget(m_pages, 1);
 
     qApp->installEventFilter(this);
     result_view::setShower([this](const QString& folder) { showResult(folder); });
-    FormCreate();
+    applyTexts();
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     result_view::setShower({});
-    FormDestroy();
+    closeSerialPort();
 }
 
-void TForm1::FormDestroy() { closeSerialPort(); }
-
-QWidget* TForm1::buildHeader()
+QWidget* MainWindow::buildHeader()
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel5"));
@@ -147,11 +145,11 @@ QWidget* TForm1::buildHeader()
 
     m_helpMenu = new QMenu(this);
     m_helpMenu->setObjectName(QStringLiteral("menu_help"));
-    const std::pair<const char*, void (TForm1::*)()> entries[] = {{"N1", &TForm1::N1Click},
-                                                                  {"N2", &TForm1::N2Click},
-                                                                  {"N4", &TForm1::N4Click},
-                                                                  {"N5", &TForm1::N5Click},
-                                                                  {"N6", &TForm1::N6Click}};
+    const std::pair<const char*, void (MainWindow::*)()> entries[] = {{"N1", &MainWindow::openNews},
+                                                                  {"N2", &MainWindow::openAddCompanies},
+                                                                  {"N4", &MainWindow::openContactsSite},
+                                                                  {"N5", &MainWindow::backUpNow},
+                                                                  {"N6", &MainWindow::restoreBackup}};
     for (const auto& [name, handler] : entries) {
         QAction* entry = m_helpMenu->addAction(QString());
         entry->setObjectName(QString::fromLatin1(name));
@@ -181,15 +179,15 @@ QWidget* TForm1::buildHeader()
     return panel;
 }
 
-QWidget* TForm1::buildHomePage()
+QWidget* MainWindow::buildHomePage()
 {
     QWidget* home = placeholder::page(QStringLiteral("TabSheet5"));
     auto* bar = new GroupBar(home);
     bar->setFixedWidth(172);
     buildGroupBar(*bar);
 
-    m_pageControl2 = new QStackedWidget(home);
-    m_pageControl2->setObjectName(QStringLiteral("PageControl2"));
+    m_homePages = new QStackedWidget(home);
+    m_homePages->setObjectName(QStringLiteral("PageControl2"));
     buildRegisterPages();
     buildRemotePages();
 
@@ -197,37 +195,37 @@ QWidget* TForm1::buildHomePage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(m_pageControl2, 1);
+    layout->addWidget(m_homePages, 1);
     return home;
 }
 
-void TForm1::buildGroupBar(GroupBar& bar)
+void MainWindow::buildGroupBar(GroupBar& bar)
 {
-    auto wire = [this](QPushButton* item, void (TForm1::*handler)()) {
+    auto wire = [this](QPushButton* item, void (MainWindow::*handler)()) {
         connect(item, &QPushButton::clicked, this, handler);
     };
     GroupPanel* patients = bar.addGroup(QStringLiteral("RzGroup1"), QStringLiteral("Пациенты"));
-    wire(patients->addItem(0, QStringLiteral("Просмотр")), &TForm1::RzGroup1Items0Click);
-    wire(patients->addItem(1, QStringLiteral("Добавить")), &TForm1::RzGroup1Items1Click);
-    wire(patients->addItem(2, QStringLiteral("Удалить")), &TForm1::RzGroup1Items2Click);
-    wire(patients->addItem(3, QStringLiteral("Открыть результат")), &TForm1::RzGroup1Items3Click);
+    wire(patients->addItem(0, QStringLiteral("Просмотр")), &MainWindow::showPatientList);
+    wire(patients->addItem(1, QStringLiteral("Добавить")), &MainWindow::showAddPatient);
+    wire(patients->addItem(2, QStringLiteral("Удалить")), &MainWindow::deleteMarkedPatients);
+    wire(patients->addItem(3, QStringLiteral("Открыть результат")), &MainWindow::openStoredResult);
     GroupPanel* tests = bar.addGroup(QStringLiteral("RzGroup2"), QStringLiteral("Диагностика"));
-    wire(tests->addItem(0, QStringLiteral("Первичная")), &TForm1::RzGroup2Items0Click);
-    wire(tests->addItem(1, QStringLiteral("Повторная")), &TForm1::RzGroup2Items1Click);
+    wire(tests->addItem(0, QStringLiteral("Первичная")), &MainWindow::startPrimaryTest);
+    wire(tests->addItem(1, QStringLiteral("Повторная")), &MainWindow::startRepeatTest);
     GroupPanel* settings = bar.addGroup(QStringLiteral("RzGroup3"), QStringLiteral("Настройки"));
-    wire(settings->addItem(0, QStringLiteral("Изменить данные")), &TForm1::RzGroup3Items0Click);
-    wire(settings->addItem(1, QStringLiteral("Звонок консультанту")), &TForm1::RzGroup3Items1Click);
-    wire(settings->addItem(3, QStringLiteral("Сообщения")), &TForm1::RzGroup3Items3Click);
+    wire(settings->addItem(0, QStringLiteral("Изменить данные")), &MainWindow::showProfile);
+    wire(settings->addItem(1, QStringLiteral("Звонок консультанту")), &MainWindow::showContacts);
+    wire(settings->addItem(3, QStringLiteral("Сообщения")), &MainWindow::showMessages);
     bar.finish();
 }
 
-void TForm1::buildWizardPages()
+void MainWindow::buildWizardPages()
 {
-    m_wizard = new TestingWizard(m_data, *m_register, m_pageControl1);
+    m_wizard = new TestingWizard(m_data, *m_register, m_pages);
     for (QWidget* page : std::initializer_list<QWidget*>{m_wizard->patientPage(), m_wizard->calibrationPage(),
                                                          m_wizard->measurementPage(), m_wizard->runPage()})
-        m_pageControl1->addWidget(page);
-    m_wizard->showPage = [this](int index) { m_pageControl1->setCurrentIndex(index); };
+        m_pages->addWidget(page);
+    m_wizard->showPage = [this](int index) { m_pages->setCurrentIndex(index); };
     m_wizard->showPatientList = [this] { showPage(QStringLiteral("TabSheet6")); };
     m_run = std::make_unique<WizardRun>(m_data, *m_wizard, *m_register);
     m_run->attach();
@@ -246,28 +244,28 @@ void TForm1::buildWizardPages()
     }
 }
 
-void TForm1::buildDrawingSurface() { m_pageControl1->addWidget(placeholder::page(QStringLiteral("TabSheet12"))); }
+void MainWindow::buildDrawingSurface() { m_pages->addWidget(placeholder::page(QStringLiteral("TabSheet12"))); }
 
-void TForm1::buildRegisterPages()
+void MainWindow::buildRegisterPages()
 {
-    m_patients = new PatientPages(*m_register, m_pageControl2);
+    m_patients = new PatientPages(*m_register, m_homePages);
     m_patients->showPage = [this](QWidget* page) {
-        m_pageControl1->setCurrentIndex(0);
-        m_pageControl2->setCurrentWidget(page);
+        m_pages->setCurrentIndex(0);
+        m_homePages->setCurrentWidget(page);
     };
     m_patients->setOpenResult([this] { openStoredResult(); });
-    m_pageControl2->addWidget(m_patients->listPage());
-    m_pageControl2->addWidget(m_patients->addPage());
+    m_homePages->addWidget(m_patients->listPage());
+    m_homePages->addWidget(m_patients->addPage());
 }
 
-void TForm1::buildRemotePages()
+void MainWindow::buildRemotePages()
 {
-    m_pageControl2->addWidget(new ContactsPage);
+    m_homePages->addWidget(new ContactsPage);
     m_profile = new ProfilePage(m_data);
-    m_pageControl2->addWidget(m_profile);
+    m_homePages->addWidget(m_profile);
 }
 
-void TForm1::FormCreate()
+void MainWindow::applyTexts()
 {
     const MainTexts texts = MainTexts::load(m_data.session().folder(), m_data.lang);
     qt_translations::follow(m_data.lang);
@@ -280,22 +278,22 @@ void TForm1::FormCreate()
     m_helpMenu->findChild<QAction*>(QStringLiteral("N6"))->setText(texts.text(QStringLiteral("bk3")));
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!m_startup.activated())
-        QTimer::singleShot(0, this, &TForm1::FormActivate);
+        QTimer::singleShot(0, this, &MainWindow::activateSession);
 }
 
-void TForm1::FormActivate() { m_startup.activate(); }
+void MainWindow::activateSession() { m_startup.activate(); }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    closeSession();
     event->accept();
 }
 
-void TForm1::FormClose()
+void MainWindow::closeSession()
 {
     if (m_closed)
         return;
@@ -303,32 +301,31 @@ void TForm1::FormClose()
     m_startup.close();
 }
 
-void TForm1::showPage(const QString& name)
+void MainWindow::showPage(const QString& name)
 {
-    for (QStackedWidget* pages : {m_pageControl1, m_pageControl2}) {
+    for (QStackedWidget* pages : {m_pages, m_homePages}) {
         if (QWidget* page = pages->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) {
             pages->setCurrentWidget(page);
-            if (pages == m_pageControl2)
-                m_pageControl1->setCurrentIndex(0);
+            if (pages == m_homePages)
+                m_pages->setCurrentIndex(0);
             return;
         }
     }
 }
 
-void TForm1::RzGroup1Items0Click() { m_patients->RzGroup1Items0Click(); }
-void TForm1::RzGroup1Items1Click() { m_patients->RzGroup1Items1Click(); }
-void TForm1::RzGroup1Items2Click() { m_patients->RzGroup1Items2Click(); }
-void TForm1::RzGroup1Items3Click() { openStoredResult(); }
-void TForm1::RzGroup2Items0Click() { m_wizard->RzGroup2Items0Click(); }
-void TForm1::RzGroup2Items1Click() { m_wizard->RzGroup2Items1Click(); }
+void MainWindow::showPatientList() { m_patients->showPatientList(); }
+void MainWindow::showAddPatient() { m_patients->showAddPatient(); }
+void MainWindow::deleteMarkedPatients() { m_patients->deleteMarkedPatients(); }
+void MainWindow::startPrimaryTest() { m_wizard->startPrimaryTest(); }
+void MainWindow::startRepeatTest() { m_wizard->startRepeatTest(); }
 
 // Whether it opened or was missing, the operator is back at the patient list.
-void TForm1::openStoredResult()
+void MainWindow::openStoredResult()
 {
     result_archive::openStored(m_data, m_register->history().currentText(QStringLiteral("file_name")));
     showPage(QStringLiteral("TabSheet6"));
 }
-void TForm1::showResult(const QString& folder)
+void MainWindow::showResult(const QString& folder)
 {
     try {
         const ReportTexts texts = ReportTexts::load(m_data.session().folder(), m_data.lang);
@@ -342,21 +339,20 @@ void TForm1::showResult(const QString& folder)
     }
 }
 
-void TForm1::RzGroup3Items0Click()
+void MainWindow::showProfile()
 {
-    if (m_profile->RzGroup3Items0Click())
+    if (m_profile->loadFields())
         showPage(QStringLiteral("TabSheet9"));
 }
-void TForm1::RzGroup3Items1Click() { showPage(QStringLiteral("TabSheet8")); }
-void TForm1::RzGroup3Items3Click() { showMessages(); }
-void TForm1::Label9Click() { links::open(links::Target::Site); }
-void TForm1::Label10Click() { links::open(links::Target::Mail); }
-void TForm1::N1Click() { links::open(links::Target::News); }
-void TForm1::N2Click() { links::open(links::Target::AddCompanies); }
-void TForm1::N4Click() { links::open(links::Target::Contacts); }
+void MainWindow::showContacts() { showPage(QStringLiteral("TabSheet8")); }
+void MainWindow::openSite() { links::open(links::Target::Site); }
+void MainWindow::writeMail() { links::open(links::Target::Mail); }
+void MainWindow::openNews() { links::open(links::Target::News); }
+void MainWindow::openAddCompanies() { links::open(links::Target::AddCompanies); }
+void MainWindow::openContactsSite() { links::open(links::Target::Contacts); }
 
 // The window stays responsive while the backup is made; the entry waits until it is done.
-void TForm1::N5Click()
+void MainWindow::backUpNow()
 {
     auto* entry = m_helpMenu->findChild<QAction*>(QStringLiteral("N5"));
     entry->setEnabled(false);
@@ -370,7 +366,7 @@ void TForm1::N5Click()
     backup_on_demand::report(m_data, outcome);
 }
 
-void TForm1::N6Click()
+void MainWindow::restoreBackup()
 {
     const QString folder = m_data.session().folder();
     const QString title = m_helpMenu->findChild<QAction*>(QStringLiteral("N6"))->text();
@@ -404,7 +400,7 @@ void TForm1::N6Click()
     close();
 }
 
-QString TForm1::chooseBackup(const QString& title, const QString& kind)
+QString MainWindow::chooseBackup(const QString& title, const QString& kind)
 {
     QFileDialog dialog(this, title, station_backup::Settings::read(m_data.session().folder()).folder,
                        kind + QStringLiteral(" (zentor-backup-*.zip)"));
@@ -417,10 +413,10 @@ QString TForm1::chooseBackup(const QString& title, const QString& kind)
 }
 
 // Enter moves on like Tab, except that it presses a push button; the header's links open on a click.
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && (watched == m_siteLink || watched == m_mailLink)) {
-        watched == m_siteLink ? Label9Click() : Label10Click();
+        watched == m_siteLink ? openSite() : writeMail();
         return true;
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
@@ -433,7 +429,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return handleEnter(*widget);
 }
 
-bool TForm1::handleEnter(QWidget& focused)
+bool MainWindow::handleEnter(QWidget& focused)
 {
     // Grids and multi-line texts use Enter themselves (the measurement grid moves to the next
     // cell), and so do the editors inside a grid's cells.
@@ -453,39 +449,39 @@ bool TForm1::handleEnter(QWidget& focused)
     return true;
 }
 
-void TForm1::openMeasurement(const QString& table) { m_wizard->openMeasurement(table); }
+void MainWindow::openMeasurement(const QString& table) { m_wizard->openMeasurement(table); }
 
-void TForm1::closeForSecondInstance(const QString& message)
+void MainWindow::closeForSecondInstance(const QString& message)
 {
     m_data.dialogs().information(message);
     close();
 }
 
-void TForm1::showHomePage() { m_pageControl1->setCurrentIndex(0); }
+void MainWindow::showHomePage() { m_pages->setCurrentIndex(0); }
 
-QString TForm1::caption() const { return windowTitle(); }
+QString MainWindow::caption() const { return windowTitle(); }
 
-void TForm1::setCaption(const QString& caption) { setWindowTitle(caption); }
+void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 
-void TForm1::setCompanies(const QStringList& items) { m_wizard->runPage()->setCompanies(items); }
+void MainWindow::setCompanies(const Companies& companies) { m_wizard->runPage()->setCompanies(companies); }
 
-void TForm1::openPatientRegister() { m_register->openAtStartUp(); }
+void MainWindow::openPatientRegister() { m_register->openAtStartUp(); }
 
-void TForm1::showMessages()
+void MainWindow::showMessages()
 {
     if (m_messages)
         m_messages->showMessages();
 }
 
-void TForm1::setHelpEntryVisible(bool visible)
+void MainWindow::setHelpEntryVisible(bool visible)
 {
     if (auto* entry = m_helpMenu->findChild<QAction*>(QStringLiteral("N2")))
         entry->setVisible(visible);
 }
 
-void TForm1::closeSerialPort() { m_wizard->probe().close(); }
+void MainWindow::closeSerialPort() { m_wizard->probe().close(); }
 
-void TForm1::closePatientRegister()
+void MainWindow::closePatientRegister()
 {
     m_patients->listPage()->patientGrid()->commitOpenEditor();
     m_register->close();

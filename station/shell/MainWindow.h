@@ -20,47 +20,47 @@ class ProfilePage;
 class TestingWizard;
 class WizardRun;
 
-// The station's main window: the header, the page set PageControl1 (home page with the group
-// bar and the page set PageControl2, the wizard pages, the drawing surface), its start-up on
-// first activation and its closing. Pages come from their subsystems; the window wires the
+// The station's main window: the header, its page set (the home page with the group bar and
+// the home page's own page set, the wizard pages, the drawing surface), its start-up on first
+// activation and its closing. Pages come from their subsystems; the window wires the
 // group bar to them.
-class TForm1 : public QWidget, private MainView {
+class MainWindow : public QWidget, private MainView {
     Q_OBJECT
 public:
-    TForm1(DataModule& data, QString lockPath = SingleInstance::defaultLockPath(), QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(DataModule& data, QString lockPath = SingleInstance::defaultLockPath(), QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    void FormCreate();
-    void FormActivate();
+    void applyTexts();
+    void activateSession();
     // Marks the operator offline and releases the local database; runs once, when the window
     // closes.
-    void FormClose();
-    void FormDestroy();
+    void closeSession();
+    void closeSerialPort() override;
 
-    void RzGroup1Items0Click();
-    void RzGroup1Items1Click();
-    void RzGroup1Items2Click();
-    void RzGroup1Items3Click();
-    void RzGroup2Items0Click();
-    void RzGroup2Items1Click();
-    void RzGroup3Items0Click();
-    void RzGroup3Items1Click();
-    void RzGroup3Items3Click();
-    void Label9Click();
-    void Label10Click();
-    void N1Click();
-    void N2Click();
-    void N4Click();
+    void showPatientList();
+    void showAddPatient();
+    void deleteMarkedPatients();
+    void openStoredResult();
+    void startPrimaryTest();
+    void startRepeatTest();
+    void showProfile();
+    void showContacts();
+    void showMessages() override;
+    void openSite();
+    void writeMail();
+    void openNews();
+    void openAddCompanies();
+    void openContactsSite();
     // Makes a backup on demand, with a progress window.
-    void N5Click();
+    void backUpNow();
     // Restores a backup the operator chooses: checked here, restored by a new station once this
     // one has closed.
-    void N6Click();
+    void restoreBackup();
 
-    // The messages window Tmess1, created right after the main window.
+    // The messages window, created right after the main window.
     void setMessagesWindow(MessagesWindow* window) { m_messages = window; }
 
-    // Shows a page of PageControl1 or PageControl2 by its name.
+    // Shows a page of the window's page set or of the home page's by its object name.
     void showPage(const QString& name);
     const MainStartup& startup() const { return m_startup; }
     // The results viewer last shown, if still open.
@@ -81,7 +81,6 @@ private:
     void buildRegisterPages();
     void buildRemotePages();
     bool handleEnter(QWidget& focused);
-    void openStoredResult();
     // The results viewer on a result folder; it replaces the one showing an earlier result.
     void showResult(const QString& folder);
 
@@ -91,11 +90,9 @@ private:
     void showHomePage() override;
     QString caption() const override;
     void setCaption(const QString& caption) override;
-    void setCompanies(const QStringList& items) override;
+    void setCompanies(const Companies& companies) override;
     void openPatientRegister() override;
-    void showMessages() override;
     void setHelpEntryVisible(bool visible) override;
-    void closeSerialPort() override;
     void closePatientRegister() override;
 
     DataModule& m_data;
@@ -105,8 +102,8 @@ private:
     QList<PictureLink*> m_pictureLinks;
     TestingWizard* m_wizard = nullptr;
     std::unique_ptr<WizardRun> m_run;
-    QStackedWidget* m_pageControl1;
-    QStackedWidget* m_pageControl2 = nullptr;
+    QStackedWidget* m_pages;
+    QStackedWidget* m_homePages = nullptr;
     QMenu* m_helpMenu = nullptr;
     MessagesWindow* m_messages = nullptr;
     ProfilePage* m_profile = nullptr;

@@ -13,16 +13,16 @@ class QPushButton;
 
 // The login dialog: login name, password, language and probe mode; OK runs a login attempt
 // and closes the dialog once the operator is admitted.
-class TPasswordDlg : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TPasswordDlg(DataModule& data, QWidget* parent = nullptr);
+    explicit LoginDialog(DataModule& data, QWidget* parent = nullptr);
 
     // Fills the dialog from the settings file; runs once, when the dialog is first shown.
-    void FormActivate();
-    void RzComboBox1Change();
-    void OKBtnClick();
-    void CancelBtnClick();
+    void fillFromSettings();
+    void languageChosen();
+    void logIn();
+    void cancel();
 
     // The program file described to the central server (the running program by default).
     void setExecutable(const QString& path) { m_executable = path; }
@@ -41,11 +41,11 @@ private:
     LoginTexts m_texts;
     QString m_executable;
     bool m_activated = false;
-    QLabel* m_label7;
-    QLabel* m_label6;
-    QLabel* m_label2;
-    QLabel* m_label1;
-    QLineEdit* m_edit1;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QLabel* m_loginLabel;
+    QLabel* m_passwordLabel;
+    QLineEdit* m_login;
     QLineEdit* m_password;
     QCheckBox* m_checkUsb;
     QComboBox* m_lang;
