@@ -1,11 +1,5 @@
 #include "station/pages/ChartSet.h"
 
-#include "station/pages/PageError.h"
-#include "station/pages/PageImage.h"
-
-#include <QDir>
-#include <QFile>
-
 namespace {
 
 // Two bars of their own colours, alike in all else.
@@ -72,13 +66,4 @@ QColor ChartSet::gaugeColour(double percent)
     if (percent <= 50)
         return QColor(227, 227, 17);
     return QColor(253, 150, 111);
-}
-
-void pasteChart(PageChart& chart, PageImage& page, const QString& scratchFile, int x, int y)
-{
-    // img/tmp/ holds links to the kept templates: the scratch file is always a new one.
-    QFile::remove(scratchFile);
-    if (!chart.render().save(scratchFile, "BMP"))
-        throw PageError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(scratchFile)));
-    page.pasteChart(scratchFile, chart.look(), x, y);
 }

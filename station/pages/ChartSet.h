@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class PageImage;
-
 // The twenty chart components the page generators fill. They belong to whoever draws the pages
 // for the whole session, so values one page sets are still there on the next page and run.
 class ChartSet {
@@ -42,7 +40,3 @@ public:
     // Colour of the risk gauge bar for a load in percent.
     static QColor gaugeColour(double percent);
 };
-
-// PasteChart: the chart rendered at its design size, saved as the scratch bitmap
-// img/tmp/gr1.bmp, read back and copied 1:1 onto the page at (x, y).
-void pasteChart(PageChart& chart, PageImage& page, const QString& scratchFile, int x, int y);

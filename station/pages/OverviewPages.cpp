@@ -18,7 +18,7 @@ QString percentText(double value) { return numtext::pageDecimal(value) + QLatin1
 
 void ResultPages::paste(PageChart& chart, const LayoutRow& row)
 {
-    pasteChart(chart, m_page, m_data.path(QStringLiteral("img/tmp/gr1.bmp")), row.x, row.y);
+    m_page.pasteChart(chart.render(), chart.look(), row.x, row.y);
 }
 
 void ResultPages::fillMeasure(MeasureChart& chart, const IniDocument& results)

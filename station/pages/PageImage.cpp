@@ -138,9 +138,9 @@ void PageImage::pastePicture(const QString& file, int x, int y)
         m_record->current().pictures.push_back({QFileInfo(file).fileName(), x, y});
 }
 
-void PageImage::pasteChart(const QString& scratchFile, const ChartLook& look, int x, int y)
+void PageImage::pasteChart(const QImage& chart, const ChartLook& look, int x, int y)
 {
-    paste(readPicture(scratchFile), x, y);
+    paste(chart, x, y);
     if (m_record)
         m_record->current().charts.push_back({look, x, y});
 }

@@ -43,8 +43,8 @@ public:
     void dottedRule(int y);
     void paste(const QImage& picture, int x, int y);
     void pastePicture(const QString& file, int x, int y); // throws PageError
-    // A chart rendered into a scratch picture file, pasted like a picture.
-    void pasteChart(const QString& scratchFile, const ChartLook& look, int x, int y); // throws PageError
+    // A chart rendered at its design size, copied 1:1 onto the page at (x, y).
+    void pasteChart(const QImage& chart, const ChartLook& look, int x, int y);
 
     // Notes every drawing into the record from now on; null switches it off.
     void setRecord(PageRecord* record) { m_record = record; }

@@ -1,13 +1,9 @@
 #include "station/measure/run/TemplateCache.h"
-#include "TestApplication.h"
 #include "common/FileOps.h"
 #include "common/ZipArchive.h"
-#include "station/pages/ChartSet.h"
-#include "station/pages/PageImage.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,27 +73,16 @@ TEST_F(TemplateCache, EveryRunGetsTheFilesOfTheCurrentArchive)
 }
 
 // The run's files are links to the kept ones: emptying img/tmp/ after a run, as the run does,
-// must leave the kept files whole for the next run, and a chart's scratch file written where a
-// template of that name lies must not reach the kept file.
-TEST_F(TemplateCache, EmptyingOrWritingTheRunsFolderLeavesTheKeptFilesWhole)
+// must leave the kept files whole for the next run.
+TEST_F(TemplateCache, EmptyingTheRunsFolderLeavesTheKeptFilesWhole)
 {
-    makeArchive({{"lex1.bmp", "first template"}, {"gr1.bmp", "a template named like the scratch file"}});
+    makeArchive({{"lex1.bmp", "first template"}, {"lex2.bmp", "second template"}});
     const QString target = dir.filePath("tmp");
     QDir().mkpath(target);
     QString error;
     ASSERT_TRUE(template_cache::unpack(archive, target, &error)) << qPrintable(error);
-    TestApplication::ensure();
-    const QString pageFile = dir.filePath("page.bmp");
-    QImage blank(400, 300, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    ASSERT_TRUE(blank.save(pageFile, "BMP"));
-    PageImage page;
-    page.load(pageFile);
-    GaugeChart chart(QSize(100, 80), Qt::red, 12);
-    pasteChart(chart, page, QDir(target).filePath("gr1.bmp"), 0, 0);
     ASSERT_TRUE(fileops::recreateFolder(target));
-    EXPECT_EQ(unpacked(),
-              (Files{{"lex1.bmp", "first template"}, {"gr1.bmp", "a template named like the scratch file"}}));
+    EXPECT_EQ(unpacked(), (Files{{"lex1.bmp", "first template"}, {"lex2.bmp", "second template"}}));
 }
 
 // Where img/tmp/ lies on another file system than the kept files, they are copied.
