@@ -98,3 +98,13 @@ void StationSettings::storeLanguages(const QStringList& codes) const
         doc.writeString(kLang, QStringLiteral("l%1").arg(i + 1), codes[i]);
     doc.save(m_path);
 }
+
+int StationSettings::integer(const QString& section, const QString& key, int fallback) const
+{
+    return ini::readInteger(m_path, section, key, fallback);
+}
+
+QString StationSettings::text(const QString& section, const QString& key, const QString& fallback) const
+{
+    return ini::readString(m_path, section, key, fallback);
+}

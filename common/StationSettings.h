@@ -43,6 +43,11 @@ public:
     // Rewrites the language list; keys beyond the new count stay as they are.
     void storeLanguages(const QStringList& codes) const;
 
+    // Keys a subsystem owns (the backup's section, the probe's contact limits), read as that
+    // subsystem's settings describe them.
+    int integer(const QString& section, const QString& key, int fallback) const;
+    QString text(const QString& section, const QString& key, const QString& fallback) const;
+
 private:
     QString m_path;
 };

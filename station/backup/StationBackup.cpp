@@ -3,7 +3,6 @@
 #include "common/DbError.h"
 #include "common/EmbeddedServer.h"
 #include "common/FileOps.h"
-#include "common/IniDocument.h"
 #include "common/LocalTables.h"
 #include "common/StationSettings.h"
 #include "common/ZipArchive.h"
@@ -204,17 +203,17 @@ QString defaultFolder(const QString& programFolder)
 
 Settings Settings::read(const QString& programFolder)
 {
-    const IniDocument ini = IniDocument::load(QDir(programFolder).filePath(QStringLiteral("base/tavrix.ini")));
+    const StationSettings ini(programFolder);
     const QString section = QStringLiteral("Backup");
     Settings s;
-    s.automatic = ini.readInteger(section, QStringLiteral("auto"), 1) != 0;
-    s.folder = ini.readString(section, QStringLiteral("folder"), QString()).trimmed();
+    s.automatic = ini.integer(section, QStringLiteral("auto"), 1) != 0;
+    s.folder = ini.text(section, QStringLiteral("folder"), QString()).trimmed();
     if (s.folder.isEmpty())
         s.folder = defaultFolder(programFolder);
-    s.everyHours = ini.readInteger(section, QStringLiteral("every_hours"), s.everyHours);
-    s.keepDaily = ini.readInteger(section, QStringLiteral("keep_daily"), s.keepDaily);
-    s.keepWeekly = ini.readInteger(section, QStringLiteral("keep_weekly"), s.keepWeekly);
-    s.keepMonthly = ini.readInteger(section, QStringLiteral("keep_monthly"), s.keepMonthly);
+    s.everyHours = ini.integer(section, QStringLiteral("every_hours"), s.everyHours);
+    s.keepDaily = ini.integer(section, QStringLiteral("keep_daily"), s.keepDaily);
+    s.keepWeekly = ini.integer(section, QStringLiteral("keep_weekly"), s.keepWeekly);
+    s.keepMonthly = ini.integer(section, QStringLiteral("keep_monthly"), s.keepMonthly);
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include "station/measure/probe/ProbeReader.h"
 #include "station/measure/readings/MeasurementTable.h"
 #include "station/measure/readings/ReadingWalk.h"
+#include "common/StationSettings.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -131,7 +132,7 @@ int runProbeCommand(DataModule& data, const QStringList& args, QTextStream& out,
     const CommandArgs a(args, {QStringLiteral("port"), QStringLiteral("seconds"), QStringLiteral("log")}, {});
     if (a.has(QStringLiteral("port")) == a.has(QStringLiteral("log")))
         throw CommandArgs::UsageError(QStringLiteral("give either --port or --log"));
-    const ContactMonitor::Limits limits = ContactMonitor::readLimits(data.path(QStringLiteral("base/tavrix.ini")));
+    const ContactMonitor::Limits limits = ContactMonitor::readLimits(StationSettings(data.session().folder()));
     if (a.has(QStringLiteral("log")))
         return printRecording(a.value(QStringLiteral("log")), limits, out, err);
     const int seconds = a.integer(QStringLiteral("seconds"), 60);

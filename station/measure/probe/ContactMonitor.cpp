@@ -1,18 +1,17 @@
 #include "station/measure/probe/ContactMonitor.h"
 
-#include "common/IniDocument.h"
+#include "common/StationSettings.h"
 
 #include <cmath>
 
-ContactMonitor::Limits ContactMonitor::readLimits(const QString& iniPath)
+ContactMonitor::Limits ContactMonitor::readLimits(const StationSettings& settings)
 {
     const Limits defaults;
     const QString options = QStringLiteral("Options");
     Limits limits;
-    limits.minPackets = ini::readInteger(iniPath, options, QStringLiteral("probe_min_packets"), defaults.minPackets);
+    limits.minPackets = settings.integer(options, QStringLiteral("probe_min_packets"), defaults.minPackets);
     limits.maxSpread =
-        ini::readInteger(iniPath, options, QStringLiteral("probe_max_spread"), qRound(defaults.maxSpread * 100))
-        / 100.0;
+        settings.integer(options, QStringLiteral("probe_max_spread"), qRound(defaults.maxSpread * 100)) / 100.0;
     return limits;
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointF>
 
+class StationSettings;
+
 // What the probe does, packet by packet, for the operator to see: whether the port is open,
 // whether anything came from it yet, whether the probe touches a point and whether that touch
 // was taken as a reading. It also keeps how steady each contact is and the recent values for a
@@ -28,7 +30,7 @@ public:
     // The limits set in a station's tavrix.ini, section Options: probe_min_packets (the fewest
     // packets of a contact) and probe_max_spread (the largest spread, in percent); the defaults
     // where a key is missing.
-    static Limits readLimits(const QString& iniPath);
+    static Limits readLimits(const StationSettings& settings);
     enum class Verdict { Good, Short, Unstable };
     static Verdict judge(const Quality& quality, const Limits& limits);
 

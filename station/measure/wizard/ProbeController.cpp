@@ -8,6 +8,7 @@
 #include "station/measure/readings/MeasurementModel.h"
 #include "station/measure/wizard/MeasurementGrid.h"
 #include "station/measure/wizard/MeasurementPage.h"
+#include "common/StationSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ QString ProbeController::logPath() const { return m_data.path(QStringLiteral("ba
 void ProbeController::enterMeasurement()
 {
     m_link.close();
-    m_limits = ContactMonitor::readLimits(m_data.path(QStringLiteral("base/tavrix.ini")));
+    m_limits = ContactMonitor::readLimits(StationSettings(m_data.session().folder()));
     portChanged(false);
     m_page.setContact(true);
     m_reader.reset();

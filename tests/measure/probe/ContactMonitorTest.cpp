@@ -5,7 +5,9 @@
 #include "common/IniDocument.h"
 #include "station/measure/probe/ProbeLink.h"
 #include "station/measure/probe/ProbeReader.h"
+#include "common/StationSettings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,12 +202,14 @@ TEST(ContactMonitorRecording, ContactsOfARecordedStream)
 TEST(ContactMonitorLimits, ReadFromTheSettings)
 {
     QTemporaryDir dir;
-    const QString ini = dir.filePath("tavrix.ini");
-    const ContactMonitor::Limits defaults = ContactMonitor::readLimits(ini);
+    QDir(dir.path()).mkdir("base");
+    const QString ini = dir.filePath("base/tavrix.ini");
+    const StationSettings settings(dir.path());
+    const ContactMonitor::Limits defaults = ContactMonitor::readLimits(settings);
     EXPECT_EQ(defaults.minPackets, ContactMonitor::Limits{}.minPackets);
     EXPECT_DOUBLE_EQ(defaults.maxSpread, ContactMonitor::Limits{}.maxSpread);
     ini::writeInteger(ini, "Options", "probe_max_spread", 15);
-    const ContactMonitor::Limits set = ContactMonitor::readLimits(ini);
+    const ContactMonitor::Limits set = ContactMonitor::readLimits(settings);
     EXPECT_EQ(set.minPackets, ContactMonitor::Limits{}.minPackets);
     EXPECT_DOUBLE_EQ(set.maxSpread, 0.15);
 }
