@@ -1,8 +1,6 @@
 #include "station/shell/MainWindow.h"
 
-#include "common/NumberText.h"
 #include "common/QtTranslations.h"
-#include "station/backup/RestoreOnStart.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
 #include "station/measure/run/ResultView.h"
@@ -35,7 +33,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -356,60 +353,14 @@ void MainWindow::backUpNow()
 {
     auto* entry = m_helpMenu->findChild<QAction*>(QStringLiteral("N5"));
     entry->setEnabled(false);
-    station_backup::Outcome outcome;
-    withProgressWindow(
-        this, QStringLiteral("BackupProgress"), entry->text(), [&](const station_backup::Progress& progress) {
-            outcome =
-                station_backup::backUp(m_data, station_backup::Settings::read(m_data.session().folder()), progress);
-        });
+    backup_on_demand::backUp(this, m_data, entry->text());
     entry->setEnabled(true);
-    backup_on_demand::report(m_data, outcome);
 }
 
 void MainWindow::restoreBackup()
 {
-    const QString folder = m_data.session().folder();
-    const QString title = m_helpMenu->findChild<QAction*>(QStringLiteral("N6"))->text();
-    const MainTexts texts = MainTexts::load(folder, m_data.lang);
-    const QString file = chooseBackup(title, texts.text(QStringLiteral("bk6")));
-    if (file.isEmpty())
-        return;
-    BackupManifest manifest;
-    QString error;
-    withProgressWindow(this, QStringLiteral("RestoreProgress"), title, [&](const station_backup::Progress& progress) {
-        try {
-            manifest = station_backup::checkRestorable(folder, file, progress);
-        } catch (const station_backup::BackupError& e) {
-            error = e.message();
-        }
-    });
-    if (!error.isEmpty()) {
-        m_data.dialogs().error(error);
-        return;
-    }
-    if (!m_data.dialogs().question(texts.text(QStringLiteral("bk4"))
-                                       .arg(numtext::dateTimeText(manifest.made))
-                                       .arg(manifest.patients)
-                                       .arg(manifest.tests)
-                                       .arg(manifest.archives.size())))
-        return;
-    if (!restore_on_start::request(folder, file)) {
-        m_data.dialogs().error(QStringLiteral("The station could not be started to restore %1.").arg(file));
-        return;
-    }
-    close();
-}
-
-QString MainWindow::chooseBackup(const QString& title, const QString& kind)
-{
-    QFileDialog dialog(this, title, station_backup::Settings::read(m_data.session().folder()).folder,
-                       kind + QStringLiteral(" (zentor-backup-*.zip)"));
-    dialog.setObjectName(QStringLiteral("RestoreFileDialog"));
-    dialog.setAccessibleName(title);
-    // Qt's own dialog, so that it follows the station's language and a test can drive it.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (backup_on_demand::requestRestore(this, m_data, m_helpMenu->findChild<QAction*>(QStringLiteral("N6"))->text()))
+        close();
 }
 
 // Enter moves on like Tab, except that it presses a push button; the header's links open on a click.

@@ -73,7 +73,6 @@ protected:
 
 private:
     QWidget* buildHeader();
-    QString chooseBackup(const QString& title, const QString& kind);
     QWidget* buildHomePage();
     void buildGroupBar(GroupBar& bar);
     void buildWizardPages();
