@@ -40,7 +40,7 @@ TEST(EngineInput, AgeCountsCompletedYearsAndLeapBirthdays)
         {{2026, 1, 1}, {2025, 6, 20}, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DiagnosisEngine::ageOn(c.birth, c.today), c.age) << c.birth.toString().toStdString();
+        EXPECT_EQ(OpeningStage::ageOn(c.birth, c.today), c.age) << c.birth.toString().toStdString();
 }
 
 TEST(EngineInput, OffsetBandsChangeAtTheirEdges)
@@ -53,11 +53,11 @@ TEST(EngineInput, OffsetBandsChangeAtTheirEdges)
     const Case cases[] = {{-3, 1}, {0, 1},  {10, 1}, {11, 2}, {30, 2},  {31, 3},
                           {45, 3}, {46, 4}, {60, 4}, {61, 5}, {100, 5}, {130, 5}};
     for (const Case& c : cases) {
-        const auto offsets = DiagnosisEngine::rowOffsets(c.age);
+        const auto offsets = OpeningStage::rowOffsets(c.age);
         EXPECT_STREQ(offsets[size_t(c.topRow - 1)], "0.005") << c.age;
     }
-    EXPECT_STREQ(DiagnosisEngine::rowOffsets(35)[0], "0.001");
-    EXPECT_STREQ(DiagnosisEngine::rowOffsets(35)[4], "0.003");
+    EXPECT_STREQ(OpeningStage::rowOffsets(35)[0], "0.001");
+    EXPECT_STREQ(OpeningStage::rowOffsets(35)[4], "0.003");
 }
 
 TEST(EngineProfile, EqualReadingsAreRankedByTheOffsetsOfTheAgeBand)
@@ -246,8 +246,8 @@ TEST(EngineResults, KnowledgeBaseTextsCannotChangeAStatement)
         EXPECT_EQ(w.local("select count(*) from vvod"), 74) << c.what;
     }
     EXPECT_EQ(sql::idList(" 1, 2,30"), " 1, 2,30");
-    EXPECT_EQ(DiagnosisEngine::columnName("komp_12"), "komp_12");
-    EXPECT_EQ(DiagnosisEngine::columnName("1komp"), "");
+    EXPECT_EQ(EngineStage::columnName("komp_12"), "komp_12");
+    EXPECT_EQ(EngineStage::columnName("1komp"), "");
 }
 
 TEST(EngineResults, EngineTextsHonourDnAndDefaults)

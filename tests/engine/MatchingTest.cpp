@@ -35,13 +35,13 @@ std::set<int> matchedIds(EngineWorld& w)
 
 TEST(EngineMatching, ConditionStatementJoinsUsedClausesWithOr)
 {
-    EXPECT_EQ(DiagnosisEngine::conditionSql(
+    EXPECT_EQ(MatchingStage::conditionSql(
                   ruleRow({{"max1", "3"}, {"ma1", "1"}, {"min2", "1,2"}, {"mi2", "4"}, {"min3", "9"}})),
               "SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod WHERE (id in (3) and m_nom<=1)or (id in (1,2) "
               "and m_nom>=4)");
-    EXPECT_EQ(DiagnosisEngine::conditionSql(ruleRow({{"max4", "5,6"}, {"ma4", "2"}})),
+    EXPECT_EQ(MatchingStage::conditionSql(ruleRow({{"max4", "5,6"}, {"ma4", "2"}})),
               "SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod WHERE (id in (5,6) and m_nom<=2)");
-    EXPECT_EQ(DiagnosisEngine::conditionSql(ruleRow({})), "SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod ");
+    EXPECT_EQ(MatchingStage::conditionSql(ruleRow({})), "SELECT count(id) as kol, max(vall_avg2) as maxi FROM vvod ");
 }
 
 TEST(EngineMatching, WeightsAndLoadOfMatchedDiagnoses)
@@ -200,7 +200,7 @@ TEST(EngineMatching, KnowledgeBasesOfManyRulesMatchAsEachRuleOnItsOwn)
     std::map<int, double> expected;
     db::Result kb = w.kb().admin().query("select * from base_di1 order by id");
     while (kb.next()) {
-        db::Result own = w.data().local().query(DiagnosisEngine::conditionSql(kb));
+        db::Result own = w.data().local().query(MatchingStage::conditionSql(kb));
         ASSERT_TRUE(own.next());
         if (own.toInt("kol") == kb.toInt("kol"))
             expected[kb.toInt("id")] = own.toDouble("maxi");

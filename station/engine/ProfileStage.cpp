@@ -1,5 +1,4 @@
-// Profile sums, smoothing, the results header and the ranks of the readings.
-#include "station/engine/DiagnosisEngine.h"
+#include "station/engine/ProfileStage.h"
 
 #include "common/NumberText.h"
 #include "station/data/DataModule.h"
@@ -15,7 +14,7 @@ bool clearlyLarger(double value, double than) { return value - than > 1e-9; }
 
 } // namespace
 
-double DiagnosisEngine::profile()
+double ProfileStage::profile()
 {
     dominantPhase();
     const double sred = smoothing();
@@ -26,7 +25,7 @@ double DiagnosisEngine::profile()
     return sred;
 }
 
-void DiagnosisEngine::dominantPhase()
+void ProfileStage::dominantPhase()
 {
     db::Result sums = query(QStringLiteral("select sum(case when nom in (1,2,3) then vall2 else 0 end) as val2,\n"
                                            "sum(case when nom in (2,3,4) then vall2 else 0 end) as val3,\n"
@@ -47,7 +46,7 @@ void DiagnosisEngine::dominantPhase()
     put(QStringLiteral("ra"), QStringLiteral("konst"), d(42 + winner));
 }
 
-double DiagnosisEngine::smoothing()
+double ProfileStage::smoothing()
 {
     const QString m =
         numtext::fourDecimal(scalar(QStringLiteral("select avg(vall2) as sr1 From vvod Where id<71")).value_or(0));
@@ -62,7 +61,7 @@ double DiagnosisEngine::smoothing()
         numtext::toCurrency(scalar(QStringLiteral("select avg(vall_avg2) as sr1 From vvod Where id<71")).value_or(0)));
 }
 
-void DiagnosisEngine::readingExport(double sred)
+void ProfileStage::readingExport(double sred)
 {
     const QString measurements = QStringLiteral("izm");
     db::Result rows = query(QStringLiteral("select id,name,nom,vall,vall_avg2 from vvod where id<71 order by id"));
@@ -85,7 +84,7 @@ void DiagnosisEngine::readingExport(double sred)
     put(QStringLiteral("osn"), QStringLiteral("sred"), numtext::fourDecimal(sred));
 }
 
-void DiagnosisEngine::header()
+void ProfileStage::header()
 {
     const QString osn = QStringLiteral("osn");
     db::Result now = central(QStringLiteral("select now() as dat"));
@@ -111,7 +110,7 @@ void DiagnosisEngine::header()
     put(osn, QStringLiteral("dat_r"), m_in.patient.birth.isValid() ? numtext::dateText(m_in.patient.birth) : QString());
 }
 
-void DiagnosisEngine::ranks()
+void ProfileStage::ranks()
 {
     db::Result list = query(QStringLiteral("select * from vvod where id<71 Order by name, vall2 desc"));
     for (int i = 0, r = 1; i < 70 && list.next(); ++i, r = r % 5 + 1)
@@ -119,7 +118,7 @@ void DiagnosisEngine::ranks()
 }
 
 // Indicators that need no knowledge base: ZA marker, protection stage, extremes, row balance.
-double DiagnosisEngine::indicators()
+double ProfileStage::indicators()
 {
     const double a =
         scalar(QStringLiteral("select avg(v.vall) as vall from vvod v  where id in (66,67,68,69)")).value_or(0);
@@ -158,7 +157,7 @@ double DiagnosisEngine::indicators()
     return onko;
 }
 
-void DiagnosisEngine::earlyLateRows()
+void ProfileStage::earlyLateRows()
 {
     const double t12 = scalar(QStringLiteral("select sum(a.vet_tep) as vall from ( SELECT name, max(vall) as vet_tep "
                                              "FROM vvod where id<71 and nom in (1,2) group by name) a"))
@@ -191,7 +190,7 @@ void DiagnosisEngine::earlyLateRows()
     put(QStringLiteral("an_proc"), QStringLiteral("st2"), first + QLatin1Char(' ') + second);
 }
 
-void DiagnosisEngine::firstRowSpread()
+void ProfileStage::firstRowSpread()
 {
     const double t1 =
         scalar(QStringLiteral("SELECT avg(vall) AS t1 FROM vvod WHERE (vvod.id<71) and nom=1")).value_or(0);

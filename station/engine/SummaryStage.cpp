@@ -1,5 +1,4 @@
-// Summary indicators, parasites, disease groups and the recommendations per point.
-#include "station/engine/DiagnosisEngine.h"
+#include "station/engine/SummaryStage.h"
 
 #include "common/NumberText.h"
 #include "common/SqlText.h"
@@ -15,7 +14,7 @@ QString perHundred(double share)
 
 } // namespace
 
-double DiagnosisEngine::summary()
+double SummaryStage::summary()
 {
     db::Result s = query(QStringLiteral(
         "SELECT Sum(case when vvod.name In ('I','A','E','L','D','H','ZA') then vvod.vall else 0 end) AS tep1, Sum(case "
@@ -70,7 +69,7 @@ double DiagnosisEngine::summary()
     return balance;
 }
 
-void DiagnosisEngine::parasites(double balance)
+void SummaryStage::parasites(double balance)
 {
     const QString section = QStringLiteral("parazit");
     const QString names = sql::languageTable(QStringLiteral("parazit_name_"), m_in.lang);
@@ -106,7 +105,7 @@ void DiagnosisEngine::parasites(double balance)
     put(section, QStringLiteral("n_paraz"), product.next() ? product.text(0, 0) : QString());
 }
 
-void DiagnosisEngine::diseaseGroups(double onko, std::optional<double> system14, double spineMax)
+void SummaryStage::diseaseGroups(double onko, std::optional<double> system14, double spineMax)
 {
     db::Result groups =
         central(QStringLiteral("select * from ") + sql::languageTable(QStringLiteral("sp_grup_"), m_in.lang)
@@ -127,7 +126,7 @@ void DiagnosisEngine::diseaseGroups(double onko, std::optional<double> system14,
     }
 }
 
-void DiagnosisEngine::recommendations()
+void SummaryStage::recommendations()
 {
     db::Result tops = query(QStringLiteral(
         "select name,nom,vall,case when name in ('I','A','E','L','D','H','ZA') then 1 else 2 end as mer from vvod "

@@ -1,5 +1,4 @@
-// Diagnosis matching against the knowledge base and the three weights of the matches.
-#include "station/engine/DiagnosisEngine.h"
+#include "station/engine/MatchingStage.h"
 
 #include "common/NumberText.h"
 #include "common/SqlText.h"
@@ -22,7 +21,7 @@ const QString kConditionColumns = QStringLiteral("count(id) as kol, max(vall_avg
 
 } // namespace
 
-QString DiagnosisEngine::conditionWhere(const db::Result& rule)
+QString MatchingStage::conditionWhere(const db::Result& rule)
 {
     QString sql;
     bool first = true;
@@ -40,12 +39,12 @@ QString DiagnosisEngine::conditionWhere(const db::Result& rule)
     return sql;
 }
 
-QString DiagnosisEngine::conditionSql(const db::Result& rule)
+QString MatchingStage::conditionSql(const db::Result& rule)
 {
     return QStringLiteral("SELECT ") + kConditionColumns + conditionWhere(rule);
 }
 
-std::vector<DiagnosisEngine::RuleCount> DiagnosisEngine::conditionCounts(db::Result& rules)
+std::vector<MatchingStage::RuleCount> MatchingStage::conditionCounts(db::Result& rules)
 {
     std::vector<RuleCount> counts(size_t(rules.rowCount()));
     for (int from = 0; from < rules.rowCount(); from += kBatch) {
@@ -66,13 +65,13 @@ std::vector<DiagnosisEngine::RuleCount> DiagnosisEngine::conditionCounts(db::Res
     return counts;
 }
 
-bool DiagnosisEngine::matches(const db::Result& rule, int count, double onko)
+bool MatchingStage::matches(const db::Result& rule, int count, double onko)
 {
     const int ruleOnko = rule.toInt(QStringLiteral("onko"));
     return count == rule.toInt(QStringLiteral("kol")) && (ruleOnko == 0 || ruleOnko == onko);
 }
 
-bool DiagnosisEngine::filteredOut(const db::Result& rule, int sexCode) const
+bool MatchingStage::filteredOut(const db::Result& rule, int sexCode) const
 {
     const int oldDo = rule.toInt(QStringLiteral("old_do"));
     const int oldPo = rule.toInt(QStringLiteral("old_po"));
@@ -87,7 +86,7 @@ bool DiagnosisEngine::filteredOut(const db::Result& rule, int sexCode) const
     return false;
 }
 
-QString DiagnosisEngine::insertValues(const db::Result& rule, const QString& mx) const
+QString MatchingStage::insertValues(const db::Result& rule, const QString& mx) const
 {
     QStringList values;
     values << field(rule, "id") << field(rule, "ngrup");
@@ -102,7 +101,7 @@ QString DiagnosisEngine::insertValues(const db::Result& rule, const QString& mx)
     return QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-void DiagnosisEngine::insertMatches(const QStringList& rows)
+void MatchingStage::insertMatches(const QStringList& rows)
 {
     for (qsizetype from = 0; from < rows.size(); from += kBatch) {
         exec(QStringLiteral("insert Into temp_d (id,ngrup,name_gr,name_gru,name_emoc,nam1,vall,or1,or2,or3,or4,"
@@ -111,7 +110,7 @@ void DiagnosisEngine::insertMatches(const QStringList& rows)
     }
 }
 
-void DiagnosisEngine::matching(double onko, double sred)
+void MatchingStage::matching(double onko, double sred)
 {
     exec(QStringLiteral("delete from temp_d"));
     const int sexCode = m_in.patient.sex == 0 ? 2 : m_in.patient.sex;
@@ -139,7 +138,7 @@ void DiagnosisEngine::matching(double onko, double sred)
     weights(sred);
 }
 
-void DiagnosisEngine::removeDuplicates()
+void MatchingStage::removeDuplicates()
 {
     db::Result list = query(QStringLiteral("select * FROM temp_d order by ngrup ASC, nam1 ASC, vall2 desc"));
     QString previous;
@@ -155,7 +154,7 @@ void DiagnosisEngine::removeDuplicates()
              + QLatin1Char(')'));
 }
 
-void DiagnosisEngine::updateById(const QString& column, const QList<QPair<QString, QString>>& values)
+void MatchingStage::updateById(const QString& column, const QList<QPair<QString, QString>>& values)
 {
     // A row id met twice takes the value computed last, as one update per row would leave it.
     QStringList ids;
@@ -175,7 +174,7 @@ void DiagnosisEngine::updateById(const QString& column, const QList<QPair<QStrin
     }
 }
 
-void DiagnosisEngine::weights(double sred)
+void MatchingStage::weights(double sred)
 {
     db::Result list = query(QStringLiteral("SELECT * FROM temp_d "));
     const double base =
@@ -213,7 +212,7 @@ void DiagnosisEngine::weights(double sred)
     updateById(QStringLiteral("vall4"), values);
 }
 
-void DiagnosisEngine::loadIndicator(double sred)
+void MatchingStage::loadIndicator(double sred)
 {
     const std::optional<double> top = scalar(QStringLiteral("SELECT max(vall2) AS tep1 FROM temp_d "));
     double p = 0.01;

@@ -1,5 +1,4 @@
-// Spine segments, minerals and vitamins selected by the weighted diagnoses and the ranks.
-#include "station/engine/DiagnosisEngine.h"
+#include "station/engine/SelectionStage.h"
 
 #include "common/NumberText.h"
 #include "common/SqlText.h"
@@ -12,7 +11,7 @@ bool isTwoScaleSegment(int id) { return id == 51 || id == 52; }
 
 } // namespace
 
-double DiagnosisEngine::spine()
+double SelectionStage::spine()
 {
     db::Result segments = central(QStringLiteral("select * from pozvon"));
     const double m = scalar(QStringLiteral("SELECT max(vall4) AS tep1 FROM temp_d ")).value_or(0);
@@ -55,13 +54,13 @@ double DiagnosisEngine::spine()
     return spineMax;
 }
 
-void DiagnosisEngine::mineralsAndVitamins(double onko)
+void SelectionStage::mineralsAndVitamins(double onko)
 {
     minerals();
     vitamins(onko);
 }
 
-void DiagnosisEngine::minerals()
+void SelectionStage::minerals()
 {
     exec(QStringLiteral("delete from mineral"));
     db::Result minerals = central(QStringLiteral("select * from mineral m inner join ")
@@ -99,7 +98,7 @@ void DiagnosisEngine::minerals()
     }
 }
 
-void DiagnosisEngine::vitamins(double onko)
+void SelectionStage::vitamins(double onko)
 {
     exec(QStringLiteral("delete from vitamin"));
     db::Result vitamins = central(QStringLiteral("select * from sp_vitamin m inner join ")

@@ -1,5 +1,4 @@
-// Organ-system lines, recovery grades of the diagnosis groups and the biological age.
-#include "station/engine/DiagnosisEngine.h"
+#include "station/engine/OrganStage.h"
 
 #include "common/NumberText.h"
 #include "common/SqlText.h"
@@ -15,7 +14,7 @@ constexpr int kProcSystem = 14;
 
 } // namespace
 
-std::optional<double> DiagnosisEngine::organs(double sred)
+std::optional<double> OrganStage::organs(double sred)
 {
     std::optional<double> system14;
     const QString section = QStringLiteral("func_org");
@@ -69,7 +68,7 @@ std::optional<double> DiagnosisEngine::organs(double sred)
     return system14;
 }
 
-void DiagnosisEngine::recovery()
+void OrganStage::recovery()
 {
     db::Result groups = query(QStringLiteral(
         "select * from ( SELECT  ngrup,name_gru, max(vall4) as max_gr, sum(vall2) as sum_gr, max(vall2) as ord\n"
@@ -109,7 +108,7 @@ void DiagnosisEngine::recovery()
     put(QStringLiteral("osn"), QStringLiteral("biol_vozr"), bioAgeText(m_out.bioAge));
 }
 
-QString DiagnosisEngine::bioAgeText(double bioAge) const
+QString OrganStage::bioAgeText(double bioAge) const
 {
     // A biological age below zero (a birth date in the future) is shown as 0 years.
     const qint64 years = bioAge > 0 ? qint64(std::trunc(bioAge)) : 0;
