@@ -1,4 +1,4 @@
-#include "station/pages/ResultPages.h"
+#include "station/pages/GroupProductPages.h"
 
 #include "common/NumberText.h"
 #include "common/SqlText.h"
@@ -7,18 +7,7 @@
 
 #include <functional>
 
-// What tells the two diagnosis-group product pages apart.
-struct ResultPages::GroupPage {
-    int companyId;
-    double factor;          // of the largest weight: the threshold of the listed rows
-    QString groupColumn;    // temp_d's group column
-    QString wordingsSelect; // base_di2's columns
-    int lineStep;
-    bool growByLines; // grow by the step times the last line count, or by one step
-    std::function<QString(const db::Result&)> wording;
-};
-
-void ResultPages::groupProducts(const GroupPage& settings)
+void GroupProductPages::groupProducts(const GroupPage& settings)
 {
     PageFrame frame(m_data, m_page);
     frame.loadTemplate(QStringLiteral("life4.bmp"));
@@ -30,7 +19,7 @@ void ResultPages::groupProducts(const GroupPage& settings)
         if (row.kind == 3) {
             frame.useRowFont(row);
             m_page.setBold(false);
-            const QString threshold = numtext::pageDecimal(settings.factor * m_largestRuleWeight);
+            const QString threshold = numtext::pageDecimal(settings.factor * m_context.largestRuleWeight);
             db::Result groups = frame.local(QStringLiteral("select %1 from temp_d where vall4>=%2 group by %1")
                                                 .arg(settings.groupColumn, threshold));
             while (groups.next()) {
@@ -53,15 +42,15 @@ void ResultPages::groupProducts(const GroupPage& settings)
     frame.save(QStringLiteral("nazn1"));
 }
 
-void ResultPages::Dnona()
+void GroupProductPages::Dnona()
 {
-    const int sex = m_patientSex;
+    const int sex = m_context.patientSex;
     groupProducts({11, 0.9, QStringLiteral("gr_dn"), QStringLiteral("*"), 20, true, [sex](const db::Result& r) {
                        return r.text(sex != 0 ? QStringLiteral("name_m") : QStringLiteral("name_w"));
                    }});
 }
 
-void ResultPages::life4()
+void GroupProductPages::life4()
 {
     groupProducts({22, 0.8, QStringLiteral("gr_life4"), QStringLiteral("distinct name_22"), 25, false,
                    [](const db::Result& r) { return r.text(QStringLiteral("name_22")); }});

@@ -1,4 +1,4 @@
-#include "station/pages/ResultPages.h"
+#include "station/pages/ListPages.h"
 
 #include "common/NumberText.h"
 #include "station/pages/PageFrame.h"
@@ -47,7 +47,7 @@ std::optional<double> averageWeight(PageFrame& frame)
 
 } // namespace
 
-void ResultPages::drawRec1(PageFrame& frame, int& s)
+void ListPages::drawRec1(PageFrame& frame, int& s)
 {
     constexpr int q = 24;
     frame.loadTemplate(QStringLiteral("rec1.bmp"));
@@ -76,7 +76,7 @@ void ResultPages::drawRec1(PageFrame& frame, int& s)
     frame.save(QStringLiteral("rec1"));
 }
 
-void ResultPages::drawRec2(PageFrame& frame, int& s)
+void ListPages::drawRec2(PageFrame& frame, int& s)
 {
     constexpr int q = 18;
     frame.loadTemplate(QStringLiteral("rec2.bmp"));
@@ -107,7 +107,7 @@ void ResultPages::drawRec2(PageFrame& frame, int& s)
     frame.save(QStringLiteral("rec2"));
 }
 
-void ResultPages::recom()
+void ListPages::recom()
 {
     PageFrame frame(m_data, m_page);
     int s = 0;

@@ -1,4 +1,4 @@
-#include "station/pages/ResultPages.h"
+#include "station/pages/OverviewPages.h"
 
 #include "common/NumberText.h"
 #include "station/data/DataModule.h"
@@ -16,22 +16,7 @@ QString percentText(double value) { return numtext::pageDecimal(value) + QLatin1
 
 } // namespace
 
-void ResultPages::paste(PageChart& chart, const LayoutRow& row)
-{
-    m_page.pasteChart(chart.render(), chart.look(), row.x, row.y);
-}
-
-void ResultPages::fillMeasure(MeasureChart& chart, const IniDocument& results)
-{
-    chart.setMean(results::number(results, QStringLiteral("osn"), QStringLiteral("sred"), 7));
-    for (int r = 1; r <= 5; ++r)
-        for (int p = 0; p < points::codes().size(); ++p) {
-            const QString key = points::codes()[p] + QString::number(r) + QLatin1Char('_');
-            chart.setReading(r, p, results::number(results, QStringLiteral("izm"), key, 1));
-        }
-}
-
-void ResultPages::drawLex1Chart(PageFrame& frame, const LayoutRow& row)
+void OverviewPages::drawLex1Chart(PageFrame& frame, const LayoutRow& row)
 {
     const IniDocument& c = frame.current();
     if (is(row.source, "gr_izm")) {
@@ -70,7 +55,7 @@ void ResultPages::drawLex1Chart(PageFrame& frame, const LayoutRow& row)
     }
 }
 
-void ResultPages::drawLex1(PageFrame& frame)
+void OverviewPages::drawLex1(PageFrame& frame)
 {
     frame.loadTemplate(QStringLiteral("lex1.bmp"));
     for (const LayoutRow& row : frame.layout(QStringLiteral("lex1"), false)) {
@@ -83,7 +68,7 @@ void ResultPages::drawLex1(PageFrame& frame)
     frame.save(QStringLiteral("lex1"));
 }
 
-void ResultPages::drawLex2Chart(PageFrame& frame, const LayoutRow& row)
+void OverviewPages::drawLex2Chart(PageFrame& frame, const LayoutRow& row)
 {
     const IniDocument& c = frame.current();
     if (is(row.source, "gr_bol")) {
@@ -106,7 +91,7 @@ void ResultPages::drawLex2Chart(PageFrame& frame, const LayoutRow& row)
     }
 }
 
-void ResultPages::drawLex2Table(PageFrame& frame, const LayoutRow& row, int& s)
+void OverviewPages::drawLex2Table(PageFrame& frame, const LayoutRow& row, int& s)
 {
     constexpr int kPitch = 30;
     frame.useRowFont(row);
@@ -135,7 +120,7 @@ void ResultPages::drawLex2Table(PageFrame& frame, const LayoutRow& row, int& s)
     }
 }
 
-void ResultPages::drawLex2(PageFrame& frame)
+void OverviewPages::drawLex2(PageFrame& frame)
 {
     frame.loadTemplate(QStringLiteral("lex2.bmp"));
     int s = 0;
@@ -159,7 +144,7 @@ void ResultPages::drawLex2(PageFrame& frame)
     frame.save(QStringLiteral("lex2"));
 }
 
-void ResultPages::lexmark()
+void OverviewPages::lexmark()
 {
     PageFrame frame(m_data, m_page);
     drawLex1(frame);

@@ -1,5 +1,6 @@
-#include "station/pages/ResultPages.h"
+#include "station/pages/RankedPages.h"
 
+#include "station/pages/PageRules.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 #include "station/pages/PageFrame.h"
@@ -76,7 +77,7 @@ QString birthdayKey(const QString& date) { return date.size() > 1 ? date.mid(3, 
 
 } // namespace pagerules
 
-void ResultPages::drawRanked(PageFrame& frame, const LayoutRow& row, const QString& table, const QString& ids,
+void RankedPages::drawRanked(PageFrame& frame, const LayoutRow& row, const QString& table, const QString& ids,
                              bool centre, int& y, int& n)
 {
     // An empty list selects nothing; the statement "id in ()" would fail the whole run.
@@ -107,7 +108,7 @@ void ResultPages::drawRanked(PageFrame& frame, const LayoutRow& row, const QStri
     }
 }
 
-void ResultPages::cent_region()
+void RankedPages::cent_region()
 {
     PageFrame frame(m_data, m_page);
     frame.loadTemplate(QStringLiteral("centr.bmp"));
@@ -149,7 +150,7 @@ void ResultPages::cent_region()
     frame.save(QStringLiteral("nazn1"));
 }
 
-void ResultPages::delt_treyd()
+void RankedPages::delt_treyd()
 {
     PageFrame frame(m_data, m_page);
     frame.loadTemplate(QStringLiteral("delt_treyd.bmp"));

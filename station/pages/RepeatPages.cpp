@@ -1,5 +1,6 @@
-#include "station/pages/ResultPages.h"
+#include "station/pages/RepeatPages.h"
 
+#include "station/pages/PageRules.h"
 #include "common/NumberText.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
@@ -55,7 +56,7 @@ QString comparisonKey(const IniDocument& earlier, const IniDocument& current, co
 
 } // namespace pagerules
 
-void ResultPages::drawSlexChart(PageFrame& frame, const LayoutRow& row)
+void RepeatPages::drawSlexChart(PageFrame& frame, const LayoutRow& row)
 {
     const bool earlier = row.source.trimmed().endsWith(QLatin1Char('1'));
     const IniDocument& f = earlier ? frame.earlier() : frame.current();
@@ -93,7 +94,7 @@ void ResultPages::drawSlexChart(PageFrame& frame, const LayoutRow& row)
     }
 }
 
-void ResultPages::sec_lex()
+void RepeatPages::sec_lex()
 {
     PageFrame frame(m_data, m_page, PageFrame::Files::WithEarlier);
     frame.loadTemplate(QStringLiteral("slex.bmp"));
@@ -112,7 +113,7 @@ void ResultPages::sec_lex()
     frame.save(QStringLiteral("slex"));
 }
 
-void ResultPages::Snaznach(int companyId)
+void RepeatPages::Snaznach(int companyId)
 {
     constexpr int kStep = 18;
     PageFrame frame(m_data, m_page, PageFrame::Files::WithEarlier);

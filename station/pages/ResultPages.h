@@ -1,36 +1,39 @@
 #pragma once
 
-#include "common/DbConnection.h"
-#include "common/IniDocument.h"
-#include "station/pages/ChartSet.h"
-#include "station/pages/LayoutRow.h"
-#include "station/pages/PageImage.h"
+#include "station/pages/GroupProductPages.h"
+#include "station/pages/ListPages.h"
+#include "station/pages/OverviewPages.h"
+#include "station/pages/PageFamily.h"
+#include "station/pages/PageRules.h"
+#include "station/pages/ProductPages.h"
+#include "station/pages/RankedPages.h"
+#include "station/pages/RepeatPages.h"
+#include "station/pages/TextPages.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class DataModule;
-class PageFrame;
 
 // The page generators of a test: each draws its pages from the layout rows of the central
-// server onto the templates in img/tmp/ and saves them into TD/. They read the run-wide values
-// of the data module, base/lang.ini, base/date.ini and base/sdate.ini, and throw db::Error or
-// PageError on the failures that end a run. The charts live as long as this object.
+// server onto the templates in img/tmp/ and saves them into TD/. The charts live as long as this
+// object.
 class ResultPages {
 public:
-    explicit ResultPages(DataModule& data) : m_data(data) {}
+    explicit ResultPages(DataModule& data) : m_context(data) {}
 
-    void lexmark();
-    void spinePages();
-    void recom();
-    void naznach(int companyId);
-    void Dnona();
-    void life4();
-    void cent_region();
-    void delt_treyd();
-    void sec_lex();
-    void Snaznach(int companyId);
-    void recom2();
+    void lexmark() { m_overview.lexmark(); }
+    void spinePages() { m_text.spinePages(); }
+    void recom() { m_lists.recom(); }
+    void naznach(int companyId) { m_products.naznach(companyId); }
+    void Dnona() { m_groupProducts.Dnona(); }
+    void life4() { m_groupProducts.life4(); }
+    void cent_region() { m_ranked.cent_region(); }
+    void delt_treyd() { m_ranked.delt_treyd(); }
+    void sec_lex() { m_repeat.sec_lex(); }
+    void Snaznach(int companyId) { m_repeat.Snaznach(companyId); }
+    void recom2() { m_text.recom2(); }
 
     // The generators of a test kind and company, in the order they draw.
     static QStringList generatorsFor(int testKind, int companyId, bool specialistsPage);
@@ -41,63 +44,23 @@ public:
 
     // The largest weight among the run's matched rules: the group product pages' threshold
     // scales with it.
-    void setLargestRuleWeight(double weight) { m_largestRuleWeight = weight; }
+    void setLargestRuleWeight(double weight) { m_context.largestRuleWeight = weight; }
     // The patient's sex (1 male, 0 female): the disease groups' products name it.
-    void setPatientSex(int sex) { m_patientSex = sex; }
-    ChartSet& charts() { return m_charts; }
-    const PageImage& page() const { return m_page; }
+    void setPatientSex(int sex) { m_context.patientSex = sex; }
+    ChartSet& charts() { return m_context.charts; }
+    const PageImage& page() const { return m_context.page; }
     // Notes what the generators draw into the record from now on; null switches it off.
-    void setRecord(PageRecord* record) { m_page.setRecord(record); }
+    void setRecord(PageRecord* record) { m_context.page.setRecord(record); }
     // Called with each page file as soon as it is saved; empty switches it off.
-    void setPageSaved(std::function<void(const QString& file)> hook) { m_page.setSavedHook(std::move(hook)); }
+    void setPageSaved(std::function<void(const QString& file)> hook) { m_context.page.setSavedHook(std::move(hook)); }
 
 private:
-    struct GroupPage;
-    void groupProducts(const GroupPage& settings);
-    void drawLex1(PageFrame& frame);
-    void drawLex2(PageFrame& frame);
-    void drawLex2Table(PageFrame& frame, const LayoutRow& row, int& s);
-    void drawLex1Chart(PageFrame& frame, const LayoutRow& row);
-    void drawLex2Chart(PageFrame& frame, const LayoutRow& row);
-    struct TextPage {
-        QString templ;
-        QString layout;
-        bool ordered;
-        QString output;
-        DanSource dan;
-    };
-    void drawTextPage(PageFrame& frame, const TextPage& page);
-    void drawRec1(PageFrame& frame, int& s);
-    void drawRec2(PageFrame& frame, int& s);
-    void drawSlexChart(PageFrame& frame, const LayoutRow& row);
-    void drawRanked(PageFrame& frame, const LayoutRow& row, const QString& table, const QString& ids, bool centre,
-                    int& y, int& n);
-    void paste(PageChart& chart, const LayoutRow& row);
-    void fillMeasure(MeasureChart& chart, const IniDocument& results);
-
-    DataModule& m_data;
-    ChartSet m_charts;
-    double m_largestRuleWeight = 0;
-    int m_patientSex = 0;
-    PageImage m_page;
+    PageContext m_context;
+    OverviewPages m_overview{m_context};
+    TextPages m_text{m_context};
+    ListPages m_lists{m_context};
+    ProductPages m_products{m_context};
+    GroupProductPages m_groupProducts{m_context};
+    RankedPages m_ranked{m_context};
+    RepeatPages m_repeat{m_context};
 };
-
-// The choices of the pages that depend on results-file values alone.
-namespace pagerules {
-// Ids of the cent_region entries: spine sections at the maximum, then the parasite entry.
-QString centreIds(const IniDocument& results);
-// Ids of the delt_treyd entries: disease groups at the maximum.
-QString deltaIds(const IniDocument& results);
-// The language key of a comparison text of slex for a layout row (val = point code,
-// nval = prefix + number), overrides for removed organs included. Throws PageError when nval
-// has no number after its prefix.
-QString comparisonKey(const IniDocument& earlier, const IniDocument& current, const QString& point,
-                      const QString& nval);
-// The smallest difference of a point's five readings from the mean, capped at 25.
-double smallestDeviation(const IniDocument& results, const QString& point);
-// The product list of naznach: diagnoses above a third of the average weight with their
-// stage ("1-", "2-" or "3-" + the stage text) in column etap; none when temp_d is empty.
-db::Result productList(db::Connection& local, const QString& stageText);
-// The birthday key MMDD of a dd.mm.yyyy date.
-QString birthdayKey(const QString& date);
-} // namespace pagerules

@@ -1,8 +1,8 @@
-#include "station/pages/ResultPages.h"
+#include "station/pages/TextPages.h"
 
 #include "station/pages/PageFrame.h"
 
-void ResultPages::drawTextPage(PageFrame& frame, const TextPage& page)
+void TextPages::drawTextPage(PageFrame& frame, const TextPage& page)
 {
     frame.loadTemplate(page.templ);
     int count = 0;
@@ -12,7 +12,7 @@ void ResultPages::drawTextPage(PageFrame& frame, const TextPage& page)
     frame.save(page.output);
 }
 
-void ResultPages::spinePages()
+void TextPages::spinePages()
 {
     PageFrame frame(m_data, m_page);
     drawTextPage(frame,
@@ -23,7 +23,7 @@ void ResultPages::spinePages()
                   PageFrame::DanSource::Results});
 }
 
-void ResultPages::recom2()
+void TextPages::recom2()
 {
     PageFrame frame(m_data, m_page);
     // A "dan" item here asks for a company text row this page never opens, and fails it.

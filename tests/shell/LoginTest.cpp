@@ -16,7 +16,7 @@
 
 namespace {
 
-class LoginDialog : public ShellFixture {
+class LoginDialogTest : public ShellFixture {
 protected:
     void SetUp() override
     {
@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<LoginDialog> dialog;
 };
 
-TEST_F(LoginDialog, AdmitsTheOperatorMarksItOnlineAndDescribesTheInstallation)
+TEST_F(LoginDialogTest, AdmitsTheOperatorMarksItOnlineAndDescribesTheInstallation)
 {
     typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));
 
@@ -78,7 +78,7 @@ TEST_F(LoginDialog, AdmitsTheOperatorMarksItOnlineAndDescribesTheInstallation)
     EXPECT_EQ(setting("Options", "usb"), "0");
 }
 
-TEST_F(LoginDialog, CancelEndsWithoutLogin)
+TEST_F(LoginDialogTest, CancelEndsWithoutLogin)
 {
     QTest::mouseClick(control<QPushButton>("CancelBtn"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
@@ -86,7 +86,7 @@ TEST_F(LoginDialog, CancelEndsWithoutLogin)
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(LoginDialog, WrongPasswordShowsV4AndStaysOpenForAnotherAttempt)
+TEST_F(LoginDialogTest, WrongPasswordShowsV4AndStaysOpenForAnotherAttempt)
 {
     typeAndPressOk(QStringLiteral("oper"), QStringLiteral("Secret"));
     EXPECT_EQ(dialog->statusText(), ru("v4"));
@@ -102,7 +102,7 @@ TEST_F(LoginDialog, WrongPasswordShowsV4AndStaysOpenForAnotherAttempt)
 
 // Guessing through the dialog meets the server's pause for the login name: the right password
 // is refused too, with the server's reason in an error box, until the pause has passed.
-TEST_F(LoginDialog, RepeatedWrongPasswordsPauseTheLoginName)
+TEST_F(LoginDialogTest, RepeatedWrongPasswordsPauseTheLoginName)
 {
     const int allowed = centralText("select station_login_failures_allowed()").toInt();
     for (int n = 0; n < allowed; ++n) {
@@ -124,7 +124,7 @@ TEST_F(LoginDialog, RepeatedWrongPasswordsPauseTheLoginName)
     EXPECT_TRUE(data.loggedIn);
 }
 
-TEST_F(LoginDialog, WebHostDownShowsV5AndWritesNothingCentrally)
+TEST_F(LoginDialogTest, WebHostDownShowsV5AndWritesNothingCentrally)
 {
     web.stop();
     typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));
@@ -135,7 +135,7 @@ TEST_F(LoginDialog, WebHostDownShowsV5AndWritesNothingCentrally)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(LoginDialog, RefusingCentralServerShowsTheDatabaseErrorAndStaysOpen)
+TEST_F(LoginDialogTest, RefusingCentralServerShowsTheDatabaseErrorAndStaysOpen)
 {
     data.openLocal();
     db::RemoteParams wrong = central->params();
@@ -152,7 +152,7 @@ TEST_F(LoginDialog, RefusingCentralServerShowsTheDatabaseErrorAndStaysOpen)
     EXPECT_FALSE(data.loggedIn);
 }
 
-TEST_F(LoginDialog, LanguageChoiceReloadsEveryCaptionAtOnce)
+TEST_F(LoginDialogTest, LanguageChoiceReloadsEveryCaptionAtOnce)
 {
     struct Case {
         const char* typed;
@@ -184,7 +184,7 @@ TEST_F(LoginDialog, LanguageChoiceReloadsEveryCaptionAtOnce)
     EXPECT_NE(shippedText("en", "P2"), shippedText("ru", "P2"));
 }
 
-TEST_F(LoginDialog, CyrillicLoginWithQuoteAndCyrillicPasswordIsAdmitted)
+TEST_F(LoginDialogTest, CyrillicLoginWithQuoteAndCyrillicPasswordIsAdmitted)
 {
     addOperator(7, QStringLiteral("о'Брайен"), QStringLiteral("пароль'ё"));
     typeAndPressOk(QStringLiteral("о'Брайен"), QStringLiteral("пароль'ё"));
@@ -192,7 +192,7 @@ TEST_F(LoginDialog, CyrillicLoginWithQuoteAndCyrillicPasswordIsAdmitted)
     EXPECT_EQ(data.operatorId, 7);
 }
 
-TEST_F(LoginDialog, TwoMatchingRowsAdmitNobody)
+TEST_F(LoginDialogTest, TwoMatchingRowsAdmitNobody)
 {
     addOperator(43, QStringLiteral("oper"), QStringLiteral("secret"));
     typeAndPressOk(QStringLiteral("oper"), QStringLiteral("secret"));

@@ -36,7 +36,7 @@
 
 namespace {
 
-class MainWindow : public ShellFixture {
+class MainWindowTest : public ShellFixture {
 protected:
     void SetUp() override
     {
@@ -61,7 +61,7 @@ protected:
     QString lockPath;
 };
 
-TEST_F(MainWindow, StartUpComposesTheTitleFillsTheListsAndStoresTheOperator)
+TEST_F(MainWindowTest, StartUpComposesTheTitleFillsTheListsAndStoresTheOperator)
 {
     central->run("update lang set keyboard=' 00000419 ' where id=1");
     auto form = openWindow();
@@ -92,7 +92,7 @@ TEST_F(MainWindow, StartUpComposesTheTitleFillsTheListsAndStoresTheOperator)
     EXPECT_EQ(form->windowTitle(), title);
 }
 
-TEST_F(MainWindow, PendingMessagesOpenTheMessagesWindowOnlyWhenThereAreAny)
+TEST_F(MainWindowTest, PendingMessagesOpenTheMessagesWindowOnlyWhenThereAreAny)
 {
     for (const bool pending : {false, true}) {
         if (pending)
@@ -119,14 +119,14 @@ TEST_F(MainWindow, PendingMessagesOpenTheMessagesWindowOnlyWhenThereAreAny)
     }
 }
 
-TEST_F(MainWindow, HelpEntryN2HiddenWithoutCompanyLinks)
+TEST_F(MainWindowTest, HelpEntryN2HiddenWithoutCompanyLinks)
 {
     central->run("update posred set link_komp=0 where id=42");
     auto form = openWindow();
     EXPECT_FALSE(form->findChild<QAction*>("N2")->isVisible());
 }
 
-TEST_F(MainWindow, EmptyCentralLanguageListKeepsOldCodesAndActivatesNoLayout)
+TEST_F(MainWindowTest, EmptyCentralLanguageListKeepsOldCodesAndActivatesNoLayout)
 {
     central->run("delete from lang");
     ini::writeInteger(folder.file("base/tavrix.ini"), "lang", "ln", 2);
@@ -139,7 +139,7 @@ TEST_F(MainWindow, EmptyCentralLanguageListKeepsOldCodesAndActivatesNoLayout)
     EXPECT_EQ(keyboard::active(), "");
 }
 
-TEST_F(MainWindow, FirstRegisteredPatientBecomesCurrent)
+TEST_F(MainWindowTest, FirstRegisteredPatientBecomesCurrent)
 {
     data.local().execute("insert into pacient (id, fio, beth, sex, chek, prim) values "
                          "(5, 'Петров', '1980-01-01', 1, 0, ''), (3, 'Сидорова', '1975-05-05', 0, 0, '')");
@@ -147,7 +147,7 @@ TEST_F(MainWindow, FirstRegisteredPatientBecomesCurrent)
     EXPECT_EQ(data.session().patientId, 3);
 }
 
-TEST_F(MainWindow, ClosingMarksTheOperatorOfflineAndReleasesTheLocalDatabase)
+TEST_F(MainWindowTest, ClosingMarksTheOperatorOfflineAndReleasesTheLocalDatabase)
 {
     auto form = openWindow();
     ASSERT_EQ(centralText("select pr_in from posred where id=42"), "1");
@@ -158,7 +158,7 @@ TEST_F(MainWindow, ClosingMarksTheOperatorOfflineAndReleasesTheLocalDatabase)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(MainWindow, ClosingBacksUpOnceADayUnlessSwitchedOff)
+TEST_F(MainWindowTest, ClosingBacksUpOnceADayUnlessSwitchedOff)
 {
     const QString backups = folder.path() + "-backups";
     auto backupCount = [&] { return QDir(backups).entryList({"zentor-backup-*.zip"}, QDir::Files).size(); };
@@ -178,7 +178,7 @@ TEST_F(MainWindow, ClosingBacksUpOnceADayUnlessSwitchedOff)
               setting("Options", "ver"));
 }
 
-TEST_F(MainWindow, HelpMenuMakesABackupAndSaysWhere)
+TEST_F(MainWindowTest, HelpMenuMakesABackupAndSaysWhere)
 {
     const QString backups = folder.path() + "-backups";
     auto form = openWindow();
@@ -199,7 +199,7 @@ TEST_F(MainWindow, HelpMenuMakesABackupAndSaysWhere)
     EXPECT_FALSE(form->findChild<QWidget*>("BackupProgress"));
 }
 
-TEST_F(MainWindow, HelpMenuBackupIntoAnUnwritableFolderReportsTheError)
+TEST_F(MainWindowTest, HelpMenuBackupIntoAnUnwritableFolderReportsTheError)
 {
     const QString unwritable = folder.file("base/lang.ini") + "/x";
     ini::writeString(folder.file("base/tavrix.ini"), "Backup", "folder", unwritable);
@@ -231,7 +231,7 @@ void chooseInFileDialog(const QString& file)
 
 // The restore entry checks the chosen backup, asks with what it holds, then starts a new station
 // to restore it and closes; a damaged backup, a "no" or a cancelled choice leave the station open.
-TEST_F(MainWindow, HelpMenuRestoreHandsACheckedBackupToANewStation)
+TEST_F(MainWindowTest, HelpMenuRestoreHandsACheckedBackupToANewStation)
 {
     const QString backups = folder.path() + "-backups";
     auto form = openWindow();
@@ -297,7 +297,7 @@ TEST_F(MainWindow, HelpMenuRestoreHandsACheckedBackupToANewStation)
     EXPECT_FALSE(data.isLocalOpen());
 }
 
-TEST_F(MainWindow, ClosingClosesTheProbesPort)
+TEST_F(MainWindowTest, ClosingClosesTheProbesPort)
 {
     PtyPair pty;
     auto form = openWindow();
@@ -307,7 +307,7 @@ TEST_F(MainWindow, ClosingClosesTheProbesPort)
     EXPECT_FALSE(probe.isOpen());
 }
 
-TEST_F(MainWindow, ClosingWithTheCentralServerGoneStillReleasesTheLocalDatabase)
+TEST_F(MainWindowTest, ClosingWithTheCentralServerGoneStillReleasesTheLocalDatabase)
 {
     auto form = openWindow();
     db::RemoteParams gone = central->params();
@@ -321,7 +321,7 @@ TEST_F(MainWindow, ClosingWithTheCentralServerGoneStillReleasesTheLocalDatabase)
     EXPECT_EQ(centralText("select pr_in from posred where id=42"), "1");
 }
 
-TEST_F(MainWindow, UnreachableCentralServerStopsTheStartUpAtTheFirstCentralStep)
+TEST_F(MainWindowTest, UnreachableCentralServerStopsTheStartUpAtTheFirstCentralStep)
 {
     db::RemoteParams gone = central->params();
     gone.port = 1;
@@ -338,7 +338,7 @@ TEST_F(MainWindow, UnreachableCentralServerStopsTheStartUpAtTheFirstCentralStep)
 
 // Each field of the profile page stands beside the label that names it in the shipped texts, and
 // the label is the field's buddy, so the operator (and a screen reader) fills the right column.
-TEST_F(MainWindow, ProfileFieldsStandBesideTheirOwnLabels)
+TEST_F(MainWindowTest, ProfileFieldsStandBesideTheirOwnLabels)
 {
     auto form = openWindow();
     const std::pair<const char*, const char*> fields[] = {
@@ -367,7 +367,7 @@ public:
     }
 };
 
-TEST_F(MainWindow, SecondStationShowsU26ClosesAndLeavesTheOperatorOnline)
+TEST_F(MainWindowTest, SecondStationShowsU26ClosesAndLeavesTheOperatorOnline)
 {
     FirstStation first(lockPath);
     ASSERT_TRUE(FirstStation::heldBySomeoneElse(lockPath));
@@ -384,7 +384,7 @@ TEST_F(MainWindow, SecondStationShowsU26ClosesAndLeavesTheOperatorOnline)
     EXPECT_EQ(setting("Options", "p_id"), "<missing>");
 }
 
-TEST_F(MainWindow, StationStartedAfterTheFirstEndedRunsNormally)
+TEST_F(MainWindowTest, StationStartedAfterTheFirstEndedRunsNormally)
 {
     {
         FirstStation first(lockPath);
@@ -397,7 +397,7 @@ TEST_F(MainWindow, StationStartedAfterTheFirstEndedRunsNormally)
     EXPECT_TRUE(FirstStation::heldBySomeoneElse(lockPath));
 }
 
-TEST_F(MainWindow, PendingUpdaterReplacesTheUpdaterKeepingTheRunBit)
+TEST_F(MainWindowTest, PendingUpdaterReplacesTheUpdaterKeepingTheRunBit)
 {
     folder.write("tavrix", "old updater");
     folder.write("tavrix.new", "new updater");
@@ -408,7 +408,7 @@ TEST_F(MainWindow, PendingUpdaterReplacesTheUpdaterKeepingTheRunBit)
     EXPECT_TRUE(QFile::permissions(folder.file("tavrix")) & QFile::ExeOwner);
 }
 
-TEST_F(MainWindow, UpdaterThatCannotBeReplacedStaysAsItWas)
+TEST_F(MainWindowTest, UpdaterThatCannotBeReplacedStaysAsItWas)
 {
     // A folder in the updater's place cannot be overwritten by a file.
     QFile::remove(folder.file("tavrix"));
@@ -421,7 +421,7 @@ TEST_F(MainWindow, UpdaterThatCannotBeReplacedStaysAsItWas)
     EXPECT_FALSE(QFile::exists(folder.file("tavrix.staged")));
 }
 
-TEST_F(MainWindow, GroupBarItemsShowTheirPages)
+TEST_F(MainWindowTest, GroupBarItemsShowTheirPages)
 {
     auto form = openWindow();
     struct Case {
@@ -436,7 +436,7 @@ TEST_F(MainWindow, GroupBarItemsShowTheirPages)
     }
 }
 
-TEST_F(MainWindow, PrimaryTestItemOpensTheWizardOnlyWithPatients)
+TEST_F(MainWindowTest, PrimaryTestItemOpensTheWizardOnlyWithPatients)
 {
     for (const bool withPatient : {false, true}) {
         if (withPatient)
@@ -453,7 +453,7 @@ TEST_F(MainWindow, PrimaryTestItemOpensTheWizardOnlyWithPatients)
 
 // An edit the operator has made in the patient list but not yet left (the row not changed,
 // the cell editor perhaps still open) is stored when the window closes or a test starts.
-TEST_F(MainWindow, PendingListEditsAreStoredOnClosingAndBeforeATestStarts)
+TEST_F(MainWindowTest, PendingListEditsAreStoredOnClosingAndBeforeATestStarts)
 {
     data.local().execute("insert into pacient (id, fio, beth, sex, chek, prim) values "
                          "(3, 'Сидорова', '1975-05-05', 0, 0, ''), (5, 'Петров', '1980-01-01', 1, 0, '')");
@@ -489,7 +489,7 @@ TEST_F(MainWindow, PendingListEditsAreStoredOnClosingAndBeforeATestStarts)
     EXPECT_EQ(stored("fio"), "Ким Анна");
 }
 
-TEST_F(MainWindow, HeaderLinksAndHelpEntriesOpenTheMakersAddresses)
+TEST_F(MainWindowTest, HeaderLinksAndHelpEntriesOpenTheMakersAddresses)
 {
     QList<QUrl> opened;
     desktop::setOpener([&opened](const QUrl& url) {
@@ -519,7 +519,7 @@ TEST_F(MainWindow, HeaderLinksAndHelpEntriesOpenTheMakersAddresses)
     EXPECT_EQ(opened, expected);
 }
 
-TEST_F(MainWindow, EnterMovesOnLikeTabAndPressesPushButtons)
+TEST_F(MainWindowTest, EnterMovesOnLikeTabAndPressesPushButtons)
 {
     auto form = openWindow();
     QWidget* page = form->findChild<QWidget*>("TabSheet10");
@@ -544,7 +544,7 @@ TEST_F(MainWindow, EnterMovesOnLikeTabAndPressesPushButtons)
     EXPECT_EQ(currentPage(*form, "PageControl2"), "TabSheet9");
 }
 
-TEST_F(MainWindow, TextsComeFromTheLanguageSection)
+TEST_F(MainWindowTest, TextsComeFromTheLanguageSection)
 {
     struct Case {
         QString lang;
@@ -599,7 +599,7 @@ TEST(TitleSuffix, IdHostVersionAndPort)
 
 // The end of a run and an opened stored result show the station's results viewer; a later
 // result replaces the viewer of the earlier one.
-TEST_F(MainWindow, ResultsOpenInTheStationsViewer)
+TEST_F(MainWindowTest, ResultsOpenInTheStationsViewer)
 {
     auto form = openWindow();
     const QString td = folder.file("TD");

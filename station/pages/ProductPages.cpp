@@ -1,5 +1,6 @@
-#include "station/pages/ResultPages.h"
+#include "station/pages/ProductPages.h"
 
+#include "station/pages/PageRules.h"
 #include "common/NumberText.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
@@ -57,7 +58,7 @@ db::Result productList(db::Connection& local, const QString& stageText)
 
 } // namespace pagerules
 
-void ResultPages::naznach(int companyId)
+void ProductPages::naznach(int companyId)
 {
     PageFrame frame(m_data, m_page);
     frame.loadTemplate(QStringLiteral("nazn1.bmp"));
