@@ -1,6 +1,7 @@
 #include "station/backup/RestoreOnStart.h"
 
 #include "common/EmbeddedServer.h"
+#include "station/backup/StationRestore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,6 +3,7 @@
 #include "common/LanguageTexts.h"
 #include "common/NumberText.h"
 #include "station/backup/RestoreOnStart.h"
+#include "station/backup/StationRestore.h"
 #include "station/data/DataModule.h"
 #include "station/session/InterfaceTexts.h"
 #include "station/shell/ProgressWindow.h"
