@@ -16,7 +16,7 @@ namespace {
 
 thread_local bool t_onWorker = false;
 // Set once the worker has ended at the process's exit: statements of objects destroyed after it
-// (a connection held by a static) run on the calling thread, as before there was a worker.
+// (a connection held by a static) run on the calling thread.
 std::atomic<bool> g_ended{false};
 
 struct Task {

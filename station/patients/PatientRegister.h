@@ -15,7 +15,7 @@ struct NewPatient {
     std::optional<bool> male; // unset while neither sex is chosen
 };
 
-// The patient register and the history of the selected patient: the datasets Qpac and QDan
+// The patient register and the history of the selected patient: the patient table and the history table
 // and the operations on them, without any window. Message boxes go through the data module's
 // Dialogs; database errors are thrown as db::Error to the caller.
 class PatientRegister {

@@ -105,7 +105,6 @@ MainWindow::MainWindow(DataModule& data, QString lockPath, QWidget* parent)
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->addWidget(buildHomePage());
     buildWizardPages();
-    buildDrawingSurface();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -241,7 +240,6 @@ void MainWindow::buildWizardPages()
     }
 }
 
-void MainWindow::buildDrawingSurface() { m_pages->addWidget(placeholder::page(QStringLiteral("TabSheet12"))); }
 
 void MainWindow::buildRegisterPages()
 {

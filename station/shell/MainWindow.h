@@ -21,9 +21,8 @@ class TestingWizard;
 class WizardRun;
 
 // The station's main window: the header, its page set (the home page with the group bar and
-// the home page's own page set, the wizard pages, the drawing surface), its start-up on first
-// activation and its closing. Pages come from their subsystems; the window wires the
-// group bar to them.
+// the home page's own page set, the wizard pages), its start-up on first activation and its
+// closing. Pages come from their subsystems; the window wires the group bar to them.
 class MainWindow : public QWidget, private MainView {
     Q_OBJECT
 public:
@@ -76,7 +75,6 @@ private:
     QWidget* buildHomePage();
     void buildGroupBar(GroupBar& bar);
     void buildWizardPages();
-    void buildDrawingSurface();
     void buildRegisterPages();
     void buildRemotePages();
     bool handleEnter(QWidget& focused);

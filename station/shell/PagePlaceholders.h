@@ -5,6 +5,6 @@
 class QWidget;
 
 namespace placeholder {
-// An empty page named `name`: the home page's frame and the drawing surface of the result pages.
+// An empty page named `name`: the frame of the home page.
 QWidget* page(const QString& name);
 } // namespace placeholder

@@ -11,9 +11,9 @@
 
 namespace {
 
-// A count far beyond the entries present used to walk every missing entry, two billion for
-// kol=2147483647; the missing ones act alike, so the script now ends at once with the same
-// outcome as one missing entry.
+// A count far beyond the entries present (two billion for kol=2147483647) does not walk every
+// missing entry: the missing ones act alike, so the script ends at once with the outcome of one
+// missing entry.
 TEST(UpdateScriptLimits, HugeCountEndsWithTheOutcomeOfOneMissingEntry)
 {
     TestFolder folder;

@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, StationStartedAfterTheFirstEndedRunsNormally)
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->startup().closedAsSecondInstance());
-    // This station now holds the token for its whole run.
+    // From here on this station holds the token for its whole run.
     EXPECT_TRUE(FirstStation::heldBySomeoneElse(lockPath));
 }
 

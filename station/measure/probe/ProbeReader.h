@@ -24,7 +24,7 @@ public:
         std::function<bool()> advance;
         // Plays a prompt file ("in" or "next"); throws std::runtime_error when it cannot.
         std::function<void(const QString& prompt)> playPrompt;
-        // Whether prompts are on (CheckBox4).
+        // Whether voice prompts are on.
         std::function<bool()> promptsOn;
         // Contact indicator: true = in contact (red), false = free (green).
         std::function<void(bool contact)> showContact;
@@ -61,7 +61,7 @@ public:
     bool contactHeld() const { return m_contactHeld; }
     bool readingStored() const { return m_readingStored; }
     QTimer& timer() { return m_timer; }
-    // The last packet as lines, then the averaged value after a reading (Memo1).
+    // The last packet as lines, then the averaged value after a reading.
     const QStringList& memo() const { return m_memo; }
 
 private:

@@ -12,7 +12,7 @@ namespace zip {
 class DeflateAhead;
 }
 
-// What the run shows while it works: the progress lines of Memo2 and the wait panel.
+// What the run shows while it works: the progress lines and the wait panel.
 class RunProgress {
 public:
     virtual ~RunProgress() = default;

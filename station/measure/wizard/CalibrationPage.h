@@ -10,8 +10,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-// TabSheet2 "Настройка прибора": the spin fields SpinEdit1 ... SpinEdit4 and the instruction
-// labels, shown as the calibration logic decides. Values change only by the spin buttons or
+// The page "Настройка прибора": the four number fields and the instruction labels, shown as the calibration logic decides. Values change only by the spin buttons or
 // the arrow keys, one step at a time, so every step runs the change handler.
 class CalibrationPage : public QWidget {
     Q_OBJECT
@@ -22,7 +21,7 @@ public:
     Calibration& calibration() { return m_calibration; }
     // Entering the page: the flag and the fields back to 0, each change handled.
     void enter();
-    // The picture of the points to measure (Image1).
+    // The picture of the points to measure.
     void setPicture(const QString& file);
 
     QPushButton* nextButton() const { return m_next; }

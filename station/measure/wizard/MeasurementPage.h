@@ -19,9 +19,8 @@ class ProbeTraceView;
 class RoundIndicator;
 
 // The page "Измерения": the measurement grid, the picture and hint of the point to
-// measure, the hand buttons SpeedButton1/SpeedButton2, "Далее" (Button6), and the probe's
-// controls (Shape1, CheckBox4, Button3, Label68, Label69, Label70), hidden until the probe
-// link shows them. Above the picture the operator reads where the walk stands; the next cell is
+// measure, the two hand buttons, "Далее", and the probe's controls (lamp, prompts switch,
+// driver button and port labels), hidden until the probe link shows them. Above the picture the operator reads where the walk stands; the next cell is
 // framed in the grid, and the last reading can be repeated (RepeatReading, Ctrl+Z). With the
 // probe the page also shows what the probe does: its state in words beside a lamp of its own
 // (ProbeStateLamp, ProbeState), a trace of its recent values (ProbeTrace) and a note on a
@@ -36,7 +35,7 @@ public:
     MeasurementGrid* grid() const { return m_grid; }
     QPushButton* nextButton() const { return m_next; }
     bool leftHand() const;
-    // The picture file shown in im_I (empty before the first).
+    // The picture file of the point shown (empty before the first).
     const QString& pictureFile() const { return m_pictureFile; }
 
     // Moves the dataset to its first row, focuses the grid on point I and refreshes the picture.
@@ -54,7 +53,7 @@ public:
     // The probe's display: found shows the ready text and the prompts switch with a green lamp,
     // otherwise the driver button and its hint with a red lamp.
     void showProbePort(bool found);
-    // The lamp Shape1: red while the probe touches a point, green when it is free.
+    // The contact lamp: red while the probe touches a point, green when it is free.
     void setContact(bool contact);
     bool promptsOn() const;
 

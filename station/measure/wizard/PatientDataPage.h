@@ -26,8 +26,8 @@ struct OrganPreset {
     static OrganPreset forSex(int sex);
 };
 
-// TabSheet1 "Данные пациента": the patient's labels, the complaints Edit2 and the four
-// removed-organ lists ComboBox1 ... ComboBox4 (gall bladder, uterus, both ovaries, prostate).
+// The page "Данные пациента": the patient's labels, the complaints and the four removed-organ
+// lists (gall bladder, uterus, both ovaries, prostate).
 class PatientDataPage : public QWidget {
     Q_OBJECT
 

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-// A round lamp of one colour (the probe's contact indicator Shape1).
+// A round lamp of one colour: the probe's contact indicator.
 class RoundIndicator : public QWidget {
     Q_OBJECT
 

@@ -14,10 +14,9 @@ class QHBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 
-// TabSheet4 "Передача данных": the company choice ComboBox6, the additional page CheckBox3
-// (CheckBox1 and CheckBox2 shown disabled), the summary and progress memo Memo2, the wait panel
-// Panel1 with Label15, "Выполнить" (Button9) and "Следующий пациент" (Button11). The run itself
-// is not part of the page: Button9 calls runRequested.
+// The page "Передача данных": the company choice, the additional recommendations page (two more
+// choices shown disabled), the summary and progress lines, the wait panel, "Выполнить" and
+// "Следующий пациент". The run itself is not part of the page: "Выполнить" calls runRequested.
 class RunPage : public QWidget, public RunProgress {
     Q_OBJECT
 
@@ -29,7 +28,7 @@ public:
     std::optional<Company> chosenCompany() const;
     bool recommendationsPage() const;
 
-    // Memo2.
+    // The summary of the test above the progress lines.
     void setSummary(const QStringList& lines);
     QStringList memoLines() const;
     // The picture links shown in a row above the buttons.

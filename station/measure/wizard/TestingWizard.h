@@ -14,9 +14,9 @@ class ProbeController;
 class QWidget;
 class RunPage;
 
-// The testing wizard: pages 1 to 4 of the main window's page set PageControl1 (patient data,
+// The testing wizard: pages 1 to 4 of the main window's page set (patient data,
 // calibration, measurement, run) and their handlers. The main window puts the four pages at
-// indices 1 to 4 and tells, through showPage, how to bring a page of PageControl1 to the front.
+// indices 1 to 4 and tells, through showPage, how to bring a page of that set to the front.
 // The pages are created as children of pageParent; the page set that takes them owns them.
 class TestingWizard : public QObject {
     Q_OBJECT
@@ -41,9 +41,9 @@ public:
     // Starts a test of kind 1 (primary) or 2 (repeat) for the selected patient.
     Start startTest(int kind);
 
-    // Shows a page of PageControl1 by index.
+    // Shows a page of the main window's page set by index.
     std::function<void(int index)> showPage;
-    // Shows the patient list (index 0 of PageControl2 on the home page).
+    // Shows the patient list (the first page of the home page's set).
     std::function<void()> showPatientList;
     // USB mode, entering the measurement page: the probe link opens the port and prepares
     // the page. Without it the page is only prepared for typing.

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Page TabSheet10: the form for adding a patient.
+// The form for adding a patient.
 class AddPatientPage : public QWidget {
     Q_OBJECT
 

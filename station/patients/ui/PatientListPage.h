@@ -6,7 +6,7 @@ class PatientGrid;
 class PatientRegister;
 class QTableView;
 
-// Page TabSheet6: the patient list DBGridEh1 above the history DBGridEh2 of the selected
+// The register's page: the patient list above the history of the selected
 // patient.
 class PatientListPage : public QWidget {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// The contacts page TabSheet8: the maker's two consultants and a call link.
+// The contacts page: the maker's two consultants and a call link.
 class ContactsPage : public QWidget {
     Q_OBJECT
 public:

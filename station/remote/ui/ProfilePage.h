@@ -8,7 +8,7 @@ class DataModule;
 class QDateEdit;
 class QLineEdit;
 
-// The profile page TabSheet9: the operator's own account on the central server.
+// The profile page: the operator's own account on the central server.
 class ProfilePage : public QWidget {
     Q_OBJECT
 public:

@@ -516,8 +516,8 @@ TEST_F(ProbePageTest, WithoutAMediaBackendPromptsAreSilentAndReadingsStored)
     EXPECT_TRUE(logged.first().contains(QStringLiteral("ffmpeg"))) << logged.first().toStdString();
 }
 
-// Without an adapter the live view says the port is closed, in a colour of its own; the lamp is
-// red as before.
+// Without an adapter the live view says the port is closed, in a colour of its own, and the lamp
+// is red.
 TEST_F(UnpluggedProbePageTest, LiveViewSaysThePortIsClosed)
 {
     EXPECT_EQ(label("ProbeState"), "Порт щупа закрыт");
