@@ -10,8 +10,9 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-// The page "Настройка прибора": the four number fields and the instruction labels, shown as the calibration logic decides. Values change only by the spin buttons or
-// the arrow keys, one step at a time, so every step runs the change handler.
+// The page "Настройка прибора": the four number fields and the instruction labels, shown as the
+// calibration logic decides. Values change only by the spin buttons or the arrow keys, one step
+// at a time, so every step runs the change handler.
 class CalibrationPage : public QWidget {
     Q_OBJECT
 
