@@ -184,11 +184,6 @@ QStringList IniDocument::keys(const QString& section) const
     return names;
 }
 
-void IniDocument::eraseSection(const QString& section)
-{
-    std::erase_if(m_sections, [&](const Section& s) { return sameName(s.name, section); });
-}
-
 namespace ini {
 
 QString readString(const QString& path, const QString& section, const QString& key, const QString& def)

@@ -35,7 +35,6 @@ public:
     bool hasKey(const QString& section, const QString& key) const;
     QStringList sections() const;
     QStringList keys(const QString& section) const;
-    void eraseSection(const QString& section);
 
 private:
     struct Line {
