@@ -6,8 +6,8 @@
 #include "common/ApplicationSetup.h"
 #include "common/Dialogs.h"
 #include "station/data/DataModule.h"
-#include "station/shell/MainWindow.h"
 #include "station/shell/LoginDialog.h"
+#include "station/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@ class UpdaterView {
 public:
     virtual ~UpdaterView() = default;
     virtual void showStatus(const QString& text) = 0;
-    virtual void showProgress(int percent) = 0;           // ProgressBar1, 0 to 100
+    virtual void showProgress(int percent) = 0; // ProgressBar1, 0 to 100
     virtual void showVersion(const QString& version) = 0;
     virtual void setBusyCursor(bool busy) = 0;
     // Lets the window handle its pending events between two blocks of a download.

@@ -1,5 +1,6 @@
 #include "station/cli/ProbeCommand.h"
 
+#include "common/StationSettings.h"
 #include "station/cli/CommandArgs.h"
 #include "station/data/DataModule.h"
 #include "station/data/PointCodes.h"
@@ -8,7 +9,6 @@
 #include "station/measure/probe/ProbeReader.h"
 #include "station/measure/readings/MeasurementTable.h"
 #include "station/measure/readings/ReadingWalk.h"
-#include "common/StationSettings.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

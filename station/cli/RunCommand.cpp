@@ -151,7 +151,8 @@ void prepareEarlier(DataModule& data, const CommandArgs& args, int patientId)
         throw RunFailure(QStringLiteral("patient %1 has no earlier test for a repeat test").arg(patientId));
     const QString archive = earlier::archiveOf(data.session().folder(), earlier.text("file_name"));
     if (archive.isEmpty())
-        throw RunFailure(data.session().u(Message::ArchiveMissing) + QLatin1Char(' ') + data.session().u(Message::ArchiveMissingSecondLine));
+        throw RunFailure(data.session().u(Message::ArchiveMissing) + QLatin1Char(' ')
+                         + data.session().u(Message::ArchiveMissingSecondLine));
     QString error;
     if (!earlier::extractResults(archive, data.path(QStringLiteral("base/sdate.ini")), &error))
         throw RunFailure(error);

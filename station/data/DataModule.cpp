@@ -56,7 +56,8 @@ bool DataModule::reconnectCentral()
         return true;
     } catch (const db::Error& e) {
         m_lastCentralError = e.message();
-        m_dialogs->error(m_session.u(Message::CentralUnreachable) + QStringLiteral("\r\n") + m_session.u(Message::CentralUnreachableSecondLine) + QStringLiteral("\r\n")
+        m_dialogs->error(m_session.u(Message::CentralUnreachable) + QStringLiteral("\r\n")
+                         + m_session.u(Message::CentralUnreachableSecondLine) + QStringLiteral("\r\n")
                          + m_session.u(Message::CentralUnreachableThirdLine));
         return false;
     }

@@ -14,4 +14,3 @@ void InputTable::fill()
     for (int i = 0; i < 4; ++i)
         exec(QStringLiteral("UPDATE vvod SET vall = %1 WHERE id=%2").arg(m_in.organs[i] == 1 ? 1 : 0).arg(71 + i));
 }
-

@@ -21,7 +21,8 @@ int datePart(int selector, const QDate& date)
 
 void OpeningStage::opening()
 {
-    db::Result company = central(QStringLiteral("select field from komp_kat where id=") + QString::number(m_in.company.id));
+    db::Result company =
+        central(QStringLiteral("select field from komp_kat where id=") + QString::number(m_in.company.id));
     m_companyColumn = company.next() ? columnName(company.text(QStringLiteral("field")).trimmed()) : QString();
 
     m_texts = EngineTexts::load(m_data.path(QStringLiteral("base/lang.ini")), m_in.lang);
@@ -79,4 +80,3 @@ std::array<const char*, 5> OpeningStage::rowOffsets(int age)
         return {"0.001", "0.002", "0.003", "0.005", "0.004"};
     return {"0.001", "0.002", "0.003", "0.004", "0.005"};
 }
-

@@ -74,7 +74,8 @@ void ProfileStage::readingExport(double sred)
         db::Result raw = query(QStringLiteral("select * from izmerusb"));
         for (int q = 1; raw.next(); q = q % 5 + 1) {
             for (int p = 0; p < points::kCount; ++p)
-                put(measurements, points::codes()[p] + QString::number(q), numberText(raw.toDouble(points::columns()[p])));
+                put(measurements, points::codes()[p] + QString::number(q),
+                    numberText(raw.toDouble(points::columns()[p])));
         }
     }
     db::Result organs =

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 bool isTwoScaleSegment(int id) { return id == 51 || id == 52; }
 
 } // namespace
@@ -23,12 +22,13 @@ double SelectionStage::spine()
     double spineMax = 0;
     for (int y = 1; segments.next(); ++y) {
         db::Result r = query(
-            QStringLiteral("SELECT Max(vall4) AS m1,\n") + QStringLiteral("case when Max(vall4)<") + numtext::fourDecimal(h)
-            + QStringLiteral(" then 1 else case when Max(vall4)<=") + numtext::fourDecimal(t)
-            + QStringLiteral(" then 2 else case when Max(vall4)>") + numtext::fourDecimal(t) + QStringLiteral(" then case when ")
-            + QString::number(m_out.age) + QStringLiteral("<17 then 3 else 4 end end end end AS name,\n")
-            + QStringLiteral("case when Max(vall4)<") + numtext::fourDecimal(h) + QStringLiteral(" then 1 else case when Max(vall4)<")
-            + numtext::fourDecimal(t) + QStringLiteral(" then 2 else case when Max(vall4)>=") + numtext::fourDecimal(t)
+            QStringLiteral("SELECT Max(vall4) AS m1,\n") + QStringLiteral("case when Max(vall4)<")
+            + numtext::fourDecimal(h) + QStringLiteral(" then 1 else case when Max(vall4)<=") + numtext::fourDecimal(t)
+            + QStringLiteral(" then 2 else case when Max(vall4)>") + numtext::fourDecimal(t)
+            + QStringLiteral(" then case when ") + QString::number(m_out.age)
+            + QStringLiteral("<17 then 3 else 4 end end end end AS name,\n") + QStringLiteral("case when Max(vall4)<")
+            + numtext::fourDecimal(h) + QStringLiteral(" then 1 else case when Max(vall4)<") + numtext::fourDecimal(t)
+            + QStringLiteral(" then 2 else case when Max(vall4)>=") + numtext::fourDecimal(t)
             + QStringLiteral(" then 3 end end end as name2\n") + QStringLiteral("FROM temp_d WHERE id In (")
             + sql::idList(segments.text(QStringLiteral("id_d"))) + QLatin1Char(')'));
         r.next();
@@ -46,7 +46,8 @@ double SelectionStage::spine()
         } else {
             const int band = r.toInt(QStringLiteral("name"));
             value = m1 * 100;
-            text = (band >= 1 && band <= 4 ? d(10 + band) : QString()) + QLatin1Char(' ') + numtext::fourDecimal(value) + QLatin1Char('%');
+            text = (band >= 1 && band <= 4 ? d(10 + band) : QString()) + QLatin1Char(' ') + numtext::fourDecimal(value)
+                + QLatin1Char('%');
         }
         put(section, QStringLiteral("st%1").arg(y), text);
         put(section, QStringLiteral("sv%1").arg(y), numberText(value));

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 QString perHundred(double share)
 {
     return QString::number(numtext::roundHalfEvenToInt(share * 100)) + QStringLiteral("/100");

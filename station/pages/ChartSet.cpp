@@ -35,9 +35,11 @@ const QColor kGaugeBlue(138, 194, 227);
 
 ChartSet::ChartSet()
     : measurements({1033, 196}, 17, 10, 13), repeatMeasurements({560, 102}, 8, 6, 11), vitamins({990, 158}, 21, true),
-      earlierVitamins({676, 99}, 16, false), currentVitamins({676, 99}, 16, false), riskGauge({208, 193}, gaugeColour(0), 19),
-      earlierRiskGauge({138, 138}, kGaugeBlue, 15), currentRiskGauge({138, 138}, kGaugeBlue, 15),
-      cancerMarkers({211, 188}, look(kSpring, kRed, 68, 19, 0.95, true, false)), wcComparison({329, 173}, groupedLook()),
+      earlierVitamins({676, 99}, 16, false), currentVitamins({676, 99}, 16, false),
+      riskGauge({208, 193}, gaugeColour(0), 19), earlierRiskGauge({138, 138}, kGaugeBlue, 15),
+      currentRiskGauge({138, 138}, kGaugeBlue, 15),
+      cancerMarkers({211, 188}, look(kSpring, kRed, 68, 19, 0.95, true, false)),
+      wcComparison({329, 173}, groupedLook()),
       cholesterol({298, 175}, look(kOrange, kLightGreen, 68, 15, 0.9, false, true)),
       earlierCholesterol({147, 119}, look(kOrange, kLightGreen, 68, 13, 0.9, false, true)),
       earlierCancerMarkers({182, 81}, look(kSpring, kRed, 68, 15, 0.95, true, false)),
@@ -49,11 +51,26 @@ ChartSet::ChartSet()
       currentStress({278, 101}, QColor(255, 223, 191), QColor(155, 225, 176), true, true)
 {
     const std::pair<PageChart*, const char*> names[] = {
-        {&measurements, "Chart1"},   {&vitamins, "Chart2"},   {&cancerMarkers, "Chart3"},   {&riskGauge, "Chart4"},
-        {&wcComparison, "Chart5"},   {&cholesterol, "Chart6"},   {&diseaseGroups, "Chart7"},   {&emotions, "Chart8"},
-        {&stress, "Chart9"},   {&earlierVitamins, "Chart10"}, {&currentVitamins, "Chart11"}, {&earlierRiskGauge, "Chart12"},
-        {&currentRiskGauge, "Chart13"}, {&earlierCholesterol, "Chart14"}, {&earlierCancerMarkers, "Chart15"}, {&earlierStress, "Chart16"},
-        {&currentCholesterol, "Chart17"}, {&currentCancerMarkers, "Chart18"}, {&currentStress, "Chart19"}, {&repeatMeasurements, "Chart20"},
+        {&measurements, "Chart1"},
+        {&vitamins, "Chart2"},
+        {&cancerMarkers, "Chart3"},
+        {&riskGauge, "Chart4"},
+        {&wcComparison, "Chart5"},
+        {&cholesterol, "Chart6"},
+        {&diseaseGroups, "Chart7"},
+        {&emotions, "Chart8"},
+        {&stress, "Chart9"},
+        {&earlierVitamins, "Chart10"},
+        {&currentVitamins, "Chart11"},
+        {&earlierRiskGauge, "Chart12"},
+        {&currentRiskGauge, "Chart13"},
+        {&earlierCholesterol, "Chart14"},
+        {&earlierCancerMarkers, "Chart15"},
+        {&earlierStress, "Chart16"},
+        {&currentCholesterol, "Chart17"},
+        {&currentCancerMarkers, "Chart18"},
+        {&currentStress, "Chart19"},
+        {&repeatMeasurements, "Chart20"},
     };
     for (const auto& [chart, name] : names)
         chart->setName(QLatin1String(name));

@@ -25,7 +25,7 @@ void OverviewPages::drawLex1Chart(PageFrame& frame, const LayoutRow& row)
     } else if (is(row.source, "gr_vit")) {
         for (int i = 1; i <= 18; ++i)
             m_charts.vitamins.setBar(i - 1, results::number(c, QStringLiteral("gr_vit"), QStringLiteral("v%1").arg(i)),
-                                   results::text(c, QStringLiteral("gr_vit"), QStringLiteral("n%1").arg(i)));
+                                     results::text(c, QStringLiteral("gr_vit"), QStringLiteral("n%1").arg(i)));
         paste(m_charts.vitamins, row);
     } else if (is(row.source, "gr_pz")) {
         const double p = results::number(c, QStringLiteral("ra"), QStringLiteral("pz"));
@@ -40,17 +40,19 @@ void OverviewPages::drawLex1Chart(PageFrame& frame, const LayoutRow& row)
         paste(m_charts.cancerMarkers, row);
     } else if (is(row.source, "gr_wc")) {
         for (int i = 0; i < 2; ++i) {
-            m_charts.wcComparison.setBar(0, i, results::number(c, QStringLiteral("gr_wc"), QStringLiteral("st%1").arg(i + 1)),
-                                   frame.langText(QStringLiteral("lex59")));
-            m_charts.wcComparison.setBar(1, i, results::number(c, QStringLiteral("gr_wc"), QStringLiteral("v%1").arg(i + 1)),
-                                   frame.langText(QStringLiteral("lex68")));
+            m_charts.wcComparison.setBar(0, i,
+                                         results::number(c, QStringLiteral("gr_wc"), QStringLiteral("st%1").arg(i + 1)),
+                                         frame.langText(QStringLiteral("lex59")));
+            m_charts.wcComparison.setBar(1, i,
+                                         results::number(c, QStringLiteral("gr_wc"), QStringLiteral("v%1").arg(i + 1)),
+                                         frame.langText(QStringLiteral("lex68")));
         }
         paste(m_charts.wcComparison, row);
     } else if (is(row.source, "gr_holest")) {
         m_charts.cholesterol.setBar(0, 0, results::number(c, QStringLiteral("Holest"), QStringLiteral("v1")),
-                               frame.langText(QStringLiteral("lex68")));
+                                    frame.langText(QStringLiteral("lex68")));
         m_charts.cholesterol.setBar(0, 1, results::number(c, QStringLiteral("Holest"), QStringLiteral("v2")),
-                               frame.langText(QStringLiteral("lex59")));
+                                    frame.langText(QStringLiteral("lex59")));
         paste(m_charts.cholesterol, row);
     }
 }
@@ -73,14 +75,15 @@ void OverviewPages::drawLex2Chart(PageFrame& frame, const LayoutRow& row)
     const IniDocument& c = frame.current();
     if (is(row.source, "gr_bol")) {
         for (int i = 1; i <= 8; ++i)
-            m_charts.diseaseGroups.setBar(i - 1, results::number(c, QStringLiteral("Gr_bol"), QStringLiteral("v%1").arg(i)),
-                                   results::text(c, QStringLiteral("Gr_bol"), QStringLiteral("n%1").arg(i)));
+            m_charts.diseaseGroups.setBar(i - 1,
+                                          results::number(c, QStringLiteral("Gr_bol"), QStringLiteral("v%1").arg(i)),
+                                          results::text(c, QStringLiteral("Gr_bol"), QStringLiteral("n%1").arg(i)));
         paste(m_charts.diseaseGroups, row);
     } else if (is(row.source, "gr_emoc")) {
         m_charts.emotions.setValues(results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st1")),
-                                  results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st2")));
+                                    results::number(c, QStringLiteral("gr_emoc"), QStringLiteral("st2")));
         m_charts.emotions.setFoot(frame.langText(QStringLiteral("d41")) + kNineSpaces
-                                + frame.langText(QStringLiteral("d42")));
+                                  + frame.langText(QStringLiteral("d42")));
         paste(m_charts.emotions, row);
     } else if (is(row.source, "gr_stres")) {
         m_charts.stress.setValues(results::number(c, QStringLiteral("Gr_stres"), QStringLiteral("st1")),

@@ -68,7 +68,8 @@ QString PageFrame::companyColumn(const QString& column) const
     return m_companyRow.text(column);
 }
 
-QString PageFrame::itemText(const LayoutRow& row, const IniDocument& results, DanSource dan, bool measurementWithKey) const
+QString PageFrame::itemText(const LayoutRow& row, const IniDocument& results, DanSource dan,
+                            bool measurementWithKey) const
 {
     const QString kat = row.source.trimmed();
     if (kat.compare(QLatin1String("lang"), Qt::CaseInsensitive) == 0)

@@ -49,7 +49,8 @@ public:
 
     // The text of a text item, taken from the given results file; with measurementWithKey, a
     // reading of the "izm" section comes from the current one.
-    QString itemText(const LayoutRow& row, const IniDocument& results, DanSource dan, bool measurementWithKey = false) const;
+    QString itemText(const LayoutRow& row, const IniDocument& results, DanSource dan,
+                     bool measurementWithKey = false) const;
     QString itemText(const LayoutRow& row, DanSource dan, bool measurementWithKey = false) const
     {
         return itemText(row, m_current, dan, measurementWithKey);

@@ -1,10 +1,10 @@
 #include "station/pages/ProductPages.h"
 
-#include "station/pages/PageRules.h"
 #include "common/NumberText.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 #include "station/pages/PageFrame.h"
+#include "station/pages/PageRules.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "station/pages/RankedPages.h"
 
-#include "station/pages/PageRules.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 #include "station/pages/PageFrame.h"
+#include "station/pages/PageRules.h"
 
 #include <QFile>
 #include <algorithm>
@@ -101,7 +101,8 @@ void RankedPages::drawRanked(PageFrame& frame, const LayoutRow& row, const QStri
                     continue;
                 y += kStep * n;
                 m_page.setFont(row.fontFace, row.fontSize, false, row.colour);
-                m_page.drawTextBlock(row.x, row.y + y, row.width, row.alignment, entries.text(QLatin1String(column)), n);
+                m_page.drawTextBlock(row.x, row.y + y, row.width, row.alignment, entries.text(QLatin1String(column)),
+                                     n);
             }
         }
         y += kStep * n;

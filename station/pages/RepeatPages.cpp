@@ -1,12 +1,12 @@
 #include "station/pages/RepeatPages.h"
 
-#include "station/pages/PageRules.h"
 #include "common/NumberText.h"
 #include "common/SqlText.h"
 #include "station/data/DataModule.h"
 #include "station/pages/PageError.h"
 #include "station/pages/PageFrame.h"
 #include "station/pages/PageRows.h"
+#include "station/pages/PageRules.h"
 
 #include <algorithm>
 
@@ -137,7 +137,8 @@ void RepeatPages::Snaznach(int companyId)
                                 + numtext::pageDecimal(avg.toDouble(QStringLiteral("sr1"))) + QLatin1Char(')'));
                 while (list.next()) {
                     m_page.growPage(kStep);
-                    m_page.drawTextBlock(row.x, row.y + r, row.width, row.alignment, list.text(QStringLiteral("name_komp")));
+                    m_page.drawTextBlock(row.x, row.y + r, row.width, row.alignment,
+                                         list.text(QStringLiteral("name_komp")));
                     r += kStep;
                 }
             }

@@ -27,6 +27,6 @@ OperatorProfile OperatorProfile::fromOperatorRow(DataModule& data)
 QString OperatorProfile::storeStatement(const DataModule& data) const
 {
     return data.operatorCall(QStringLiteral("station_store_profile"),
-                             {name, numtext::sqlDate(birthDate), email, user, cipher::encipherText(password), extraEmail,
-                              tel1, tel2, tel3, site, note});
+                             {name, numtext::sqlDate(birthDate), email, user, cipher::encipherText(password),
+                              extraEmail, tel1, tel2, tel3, site, note});
 }

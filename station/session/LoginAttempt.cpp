@@ -43,7 +43,8 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
 
     // A station of another user (its own single-instance token) may work on the same folder.
     if (db::EmbeddedServer::isHeldElsewhere(m_data.session().folder())) {
-        m_data.dialogs().information(MainTexts::load(m_data.session().folder(), input.lang).u(Message::AnotherStationRunning));
+        m_data.dialogs().information(
+            MainTexts::load(m_data.session().folder(), input.lang).u(Message::AnotherStationRunning));
         return Outcome::AlreadyRunning;
     }
     m_data.openLocal();

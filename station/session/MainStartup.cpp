@@ -12,8 +12,8 @@
 #include "station/session/UpdaterReplacement.h"
 #include "station/session/WindowTitle.h"
 
-#include <algorithm>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 // Number texts use "." whatever the desktop's locale; dates are formatted explicitly.

@@ -142,10 +142,10 @@ QWidget* MainWindow::buildHeader()
     m_helpMenu = new QMenu(this);
     m_helpMenu->setObjectName(QStringLiteral("menu_help"));
     const std::pair<const char*, void (MainWindow::*)()> entries[] = {{"N1", &MainWindow::openNews},
-                                                                  {"N2", &MainWindow::openAddCompanies},
-                                                                  {"N4", &MainWindow::openContactsSite},
-                                                                  {"N5", &MainWindow::backUpNow},
-                                                                  {"N6", &MainWindow::restoreBackup}};
+                                                                      {"N2", &MainWindow::openAddCompanies},
+                                                                      {"N4", &MainWindow::openContactsSite},
+                                                                      {"N5", &MainWindow::backUpNow},
+                                                                      {"N6", &MainWindow::restoreBackup}};
     for (const auto& [name, handler] : entries) {
         QAction* entry = m_helpMenu->addAction(QString());
         entry->setObjectName(QString::fromLatin1(name));
@@ -239,7 +239,6 @@ void MainWindow::buildWizardPages()
         m_pictureLinks << link;
     }
 }
-
 
 void MainWindow::buildRegisterPages()
 {

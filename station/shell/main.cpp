@@ -6,9 +6,9 @@
 #include "station/backup/RestoreOnStart.h"
 #include "station/data/DataModule.h"
 #include "station/remote/ui/MessagesWindow.h"
-#include "station/shell/ProgressWindow.h"
-#include "station/shell/MainWindow.h"
 #include "station/shell/LoginDialog.h"
+#include "station/shell/MainWindow.h"
+#include "station/shell/ProgressWindow.h"
 
 #include <QApplication>
 #include <QDir>

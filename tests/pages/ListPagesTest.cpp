@@ -9,8 +9,14 @@ using Row = PageWorld::Row;
 
 void recLayout(PageWorld& w)
 {
-    w.addRow(Row{
-        .layout = "rec1", .kind = 0, .order = 1, .source = "lang", .key = "rec_title", .x = 60, .y = 160, .width = 600});
+    w.addRow(Row{.layout = "rec1",
+                 .kind = 0,
+                 .order = 1,
+                 .source = "lang",
+                 .key = "rec_title",
+                 .x = 60,
+                 .y = 160,
+                 .width = 600});
     w.addRow(Row{.layout = "rec1", .kind = 3, .order = 2, .x = 60, .y = 200, .width = 500, .fontSize = 10});
     w.addRow(Row{.layout = "rec2", .kind = 3, .order = 1, .key = "vit", .x = 60, .y = 200, .fontSize = 10});
     w.addRow(Row{.layout = "rec2", .kind = 3, .order = 2, .key = "min", .x = 60, .y = 600, .fontSize = 10});

@@ -24,10 +24,11 @@ TEST(OverviewPages, DiagnosisTableGrowsThePageLineByLine)
     PageWorld w;
     w.addRow(Row{.layout = "lex1", .source = "gr_pz", .x = 900, .y = 300});
     w.addRow(Row{.layout = "lex1", .source = "gr_izm", .x = 100, .y = 500});
-    w.addRow(
-        Row{.layout = "lex1", .kind = 0, .source = "osn", .key = "fio", .x = 100, .y = 160, .fontSize = 14, .boldFlag = 1});
+    w.addRow(Row{
+        .layout = "lex1", .kind = 0, .source = "osn", .key = "fio", .x = 100, .y = 160, .fontSize = 14, .boldFlag = 1});
     w.addRow(Row{.layout = "lex2", .order = 1, .source = "gr_bol", .x = 100, .y = 160});
-    w.addRow(Row{.layout = "lex2", .order = 2, .source = "rasch", .x = 40, .y = 400, .fontSize = 10, .colour = 0x333333});
+    w.addRow(
+        Row{.layout = "lex2", .order = 2, .source = "rasch", .x = 40, .y = 400, .fontSize = 10, .colour = 0x333333});
     w.addRow(Row{.layout = "lex2", .order = 3, .source = "tab1", .x = 60, .y = 420});
     w.addRow(Row{.layout = "lex2", .kind = 11, .order = 4, .x = 60, .y = 560});
     w.addRow(Row{.layout = "lex2", .order = 5, .source = "gr_emoc", .x = 100, .y = 1400});
@@ -79,7 +80,8 @@ TEST(OverviewPages, ChartValuesStayBetweenPages)
     w.writeResults({});
     w.central().run("delete from conf_list");
     w.pages().lexmark();
-    EXPECT_EQ(w.pages().charts().cancerMarkers.label(0, 0), "51%") << "a page that does not fill a chart leaves its values";
+    EXPECT_EQ(w.pages().charts().cancerMarkers.label(0, 0), "51%")
+        << "a page that does not fill a chart leaves its values";
 }
 
 TEST(OverviewPages, AgeTextBelowAndFromSixteen)

@@ -130,7 +130,8 @@ TEST(RepeatPages, SnaznachTextItemsByTheirFile)
     QStringList expected;
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case& c = cases[i];
-        w.addRow(Row{.layout = "snazn", .order = i, .source = c.source, .key = c.key, .variant = c.variant, .y = 300 + 30 * i});
+        w.addRow(Row{
+            .layout = "snazn", .order = i, .source = c.source, .key = c.key, .variant = c.variant, .y = 300 + 30 * i});
         expected << QStringLiteral("100,%1 0/0 Arial 12 0 | ").arg(300 + 30 * i) + c.text;
     }
     w.pages().Snaznach(34);

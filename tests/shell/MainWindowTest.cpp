@@ -465,7 +465,8 @@ TEST_F(MainWindowTest, PendingListEditsAreStoredOnClosingAndBeforeATestStarts)
         auto form = openWindow();
         auto* grid = form->findChild<PatientGrid*>("DBGridEh1");
         ASSERT_TRUE(grid);
-        ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, PatientTable::Name), QStringLiteral("Сидорова-Ким")));
+        ASSERT_TRUE(
+            grid->model()->setData(grid->model()->index(0, PatientTable::Name), QStringLiteral("Сидорова-Ким")));
         const QModelIndex birth = grid->model()->index(0, PatientTable::Birth);
         grid->setCurrentIndex(birth);
         grid->edit(birth);

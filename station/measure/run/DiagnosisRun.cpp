@@ -51,7 +51,9 @@ DiagnosisRun::Outcome DiagnosisRun::run(const std::optional<Company>& company, c
 bool DiagnosisRun::runSteps(const std::optional<Company>& company, const Options& options, Outcome& outcome)
 {
     const Session& session = m_data.session();
-    if (options.confirm && !m_data.dialogs().question(session.u(Message::RunQuestion) + QStringLiteral("\r\n") + session.u(Message::RunQuestionSecondLine)))
+    if (options.confirm
+        && !m_data.dialogs().question(session.u(Message::RunQuestion) + QStringLiteral("\r\n")
+                                      + session.u(Message::RunQuestionSecondLine)))
         return false;
     if (!company) {
         m_data.dialogs().warning(session.u(Message::NoCompanyChosen));
@@ -136,7 +138,8 @@ bool DiagnosisRun::drawPages(int company, bool recommendationsPage, zip::Deflate
     } catch (const std::exception& e) {
         // Partial pages are discarded with the folders.
         const Session& session = m_data.session();
-        m_data.dialogs().error(session.u(Message::CentralUnreachable) + QStringLiteral("\r\n") + session.u(Message::PagesNotDrawn) + QStringLiteral("\r\n")
+        m_data.dialogs().error(session.u(Message::CentralUnreachable) + QStringLiteral("\r\n")
+                               + session.u(Message::PagesNotDrawn) + QStringLiteral("\r\n")
                                + QString::fromStdString(e.what()));
         if (!fileops::recreateFolder(m_data.path(QStringLiteral("TD"))))
             m_data.dialogs().error(kNoTd);

@@ -60,7 +60,6 @@ public:
     // only when the run completes.
     Outcome run(const std::optional<Company>& company, const Options& options);
 
-
 private:
     bool runSteps(const std::optional<Company>& company, const Options& options, Outcome& outcome);
     bool drawPages(int company, bool recommendationsPage, zip::DeflateAhead& deflate);

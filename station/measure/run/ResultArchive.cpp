@@ -45,7 +45,8 @@ bool openStored(DataModule& data, const QString& fileName)
     }
     const QString archive = data.path(QStringLiteral("arh/") + fileName);
     if (fileName.isEmpty() || !QFileInfo(archive).isFile()) {
-        data.dialogs().warning(data.session().u(Message::ArchiveMissing) + QStringLiteral("\r\n") + data.session().u(Message::ArchiveMissingSecondLine));
+        data.dialogs().warning(data.session().u(Message::ArchiveMissing) + QStringLiteral("\r\n")
+                               + data.session().u(Message::ArchiveMissingSecondLine));
         return false;
     }
     QString error;

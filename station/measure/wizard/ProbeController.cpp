@@ -1,6 +1,7 @@
 #include "station/measure/wizard/ProbeController.h"
 
 #include "common/LanguageTexts.h"
+#include "common/StationSettings.h"
 #include "station/data/DataModule.h"
 #include "station/measure/probe/PortAccess.h"
 #include "station/measure/probe/SerialPortFinder.h"
@@ -8,13 +9,13 @@
 #include "station/measure/readings/MeasurementModel.h"
 #include "station/measure/wizard/MeasurementGrid.h"
 #include "station/measure/wizard/MeasurementPage.h"
-#include "common/StationSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
-ProbeController::ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& measurements, QObject* parent)
+ProbeController::ProbeController(DataModule& data, MeasurementPage& page, MeasurementModel& measurements,
+                                 QObject* parent)
     : QObject(parent), m_data(data), m_page(page), m_measurements(measurements), m_reader(hooks())
 {
     connect(&m_link, &ProbeLink::packet, &m_reader, &ProbeReader::packetArrived);
@@ -160,5 +161,6 @@ void ProbeController::probeLost()
 {
     portChanged(false);
     m_page.showProbePort(false);
-    m_data.dialogs().warning(m_data.session().u(Message::ProbePortNotFound) + QStringLiteral("\r\n") + m_data.session().u(Message::ConnectTheProbe));
+    m_data.dialogs().warning(m_data.session().u(Message::ProbePortNotFound) + QStringLiteral("\r\n")
+                             + m_data.session().u(Message::ConnectTheProbe));
 }

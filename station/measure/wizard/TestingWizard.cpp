@@ -85,7 +85,9 @@ bool TestingWizard::refuseRepeat()
     const QString archive =
         earlier::archiveOf(m_data.session().folder(), history.currentText(QStringLiteral("file_name")));
     if (archive.isEmpty()) {
-        m_data.dialogs().information(text(Message::RepeatNotStarted) + kBreak + text(Message::RepeatEarlierArchiveMissing) + kBreak + text(Message::ChooseAnotherTest));
+        m_data.dialogs().information(text(Message::RepeatNotStarted) + kBreak
+                                     + text(Message::RepeatEarlierArchiveMissing) + kBreak
+                                     + text(Message::ChooseAnotherTest));
         return true;
     }
     QString error;
@@ -99,8 +101,8 @@ bool TestingWizard::refuseRepeat()
 void TestingWizard::fillPatient()
 {
     const PatientTable::Record patient = m_register.patients().currentRecord();
-    m_patientPage->showPatient(
-        {QString::number(patient.id), patient.name, numtext::dateText(patient.birth), text(patient.sex == 0 ? Message::WomanText : Message::ManText)});
+    m_patientPage->showPatient({QString::number(patient.id), patient.name, numtext::dateText(patient.birth),
+                                text(patient.sex == 0 ? Message::WomanText : Message::ManText)});
     m_patientPage->setOrgans(OrganPreset::forSex(patient.sex));
 }
 
@@ -183,7 +185,8 @@ QStringList TestingWizard::summary() const
     return {text(Message::NameLabel) + QLatin1Char(' ') + m_patientPage->patientName(),
             text(Message::BirthLabel) + QLatin1Char(' ') + m_patientPage->birthText(),
             text(Message::SexLabel) + QLatin1Char(' ') + m_patientPage->sexText(),
-            QStringLiteral("   ") + text(m_data.session().testKind == 1 ? Message::PrimaryTestSummary : Message::RepeatTestSummary)};
+            QStringLiteral("   ")
+                + text(m_data.session().testKind == 1 ? Message::PrimaryTestSummary : Message::RepeatTestSummary)};
 }
 
 void TestingWizard::measurementPageNext()

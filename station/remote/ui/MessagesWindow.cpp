@@ -119,7 +119,8 @@ void MessagesWindow::fetchMessages()
             m_close->setEnabled(true);
         } else {
             for (const auto& message : pending) {
-                appendBold(m_messageHeading + QStringLiteral("    ") + numtext::serverDateTimeText(message.date), kNavy);
+                appendBold(m_messageHeading + QStringLiteral("    ") + numtext::serverDateTimeText(message.date),
+                           kNavy);
                 appendBold(message.text, kNavy);
             }
             m_reply->setFocus();

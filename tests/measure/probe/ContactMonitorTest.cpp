@@ -3,9 +3,9 @@
 #include "PtyPair.h"
 #include "TestApplication.h"
 #include "common/IniDocument.h"
+#include "common/StationSettings.h"
 #include "station/measure/probe/ProbeLink.h"
 #include "station/measure/probe/ProbeReader.h"
-#include "common/StationSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -197,7 +197,8 @@ TEST_F(UsbMeasurementPageTest, StationValuesBesideTheRawReadings)
     for (bool on : {false, true, false}) {
         shown->setChecked(on);
         for (const Case& c : cases)
-            EXPECT_EQ(grid()->cellText(measurements().index(0, c.column)).toStdString(), on ? c.withStation : c.plain) << on;
+            EXPECT_EQ(grid()->cellText(measurements().index(0, c.column)).toStdString(), on ? c.withStation : c.plain)
+                << on;
     }
     EXPECT_EQ(storedValue(0, 3), 1200);
 }

@@ -280,7 +280,8 @@ TEST_F(ProbePageTest, DoubtfulContactIsMarked)
         EXPECT_TRUE(note.contains(QString::fromUtf8(c.note))) << c.name << ": " << note.toStdString();
         EXPECT_TRUE(note.startsWith(QStringLiteral("Замер %1 точки I").arg(row + 1)) || !*c.note) << c.name;
         EXPECT_EQ(label("ReadingNote"), note) << c.name;
-        EXPECT_EQ(measurements().data(measurements().index(row, 1), Qt::BackgroundRole).isValid(), bool(*c.note)) << c.name;
+        EXPECT_EQ(measurements().data(measurements().index(row, 1), Qt::BackgroundRole).isValid(), bool(*c.note))
+            << c.name;
         ++row;
     }
     find<QPushButton>("RepeatReading")->click();
