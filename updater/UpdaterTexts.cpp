@@ -64,7 +64,7 @@ WindowCaptions WindowCaptions::make(const UpdaterSettings& settings, const Updat
         return c;
     c.title = texts.caption(1, QStringLiteral("Проверка обновлений"));
     c.subtitle = texts.caption(2, QStringLiteral("Энергоинформационное тестирование"));
-    c.title = texts.caption(3, QStringLiteral("ТАВРИКС"));
+    c.productName = texts.caption(3, QStringLiteral("ТАВРИКС"));
     c.disclaimer = texts.caption(5, QStringLiteral("(не медицинский вид тестирования)"));
     c.versionLabel = texts.caption(6, QStringLiteral("Текущая версия:"));
     c.operatorNumberLabel = texts.caption(9, QStringLiteral("Ваш номер:"));

@@ -43,7 +43,7 @@ private:
 struct WindowCaptions {
     QString title = QStringLiteral("Проверка обновлений");
     QString subtitle = QStringLiteral("Энергоинформационное тестирование");
-    QString title = QStringLiteral("ТАВРИКС");
+    QString productName = QStringLiteral("ТАВРИКС");
     QString disclaimer = QStringLiteral("(не медицинский вид тестирования)");
     QString updateHeading = QStringLiteral("Обновление программы:");
     QString versionLabel = QStringLiteral("Версия программы:");

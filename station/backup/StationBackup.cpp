@@ -1,13 +1,12 @@
 #include "station/backup/StationBackup.h"
 
-#include "station/backup/BackupFiles.h"
-
 #include "common/DbError.h"
 #include "common/EmbeddedServer.h"
 #include "common/FileOps.h"
 #include "common/LocalTables.h"
 #include "common/StationSettings.h"
 #include "common/ZipArchive.h"
+#include "station/backup/BackupFiles.h"
 #include "station/data/DataModule.h"
 
 #include <QCryptographicHash>

@@ -1,11 +1,11 @@
 #include "station/backup/StationRestore.h"
 
-#include "station/backup/BackupFiles.h"
-
 #include "common/EmbeddedServer.h"
 #include "common/FileOps.h"
+#include "common/LocalTables.h"
 #include "common/StationSettings.h"
 #include "common/ZipArchive.h"
+#include "station/backup/BackupFiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -71,13 +71,13 @@ QString PageFrame::companyColumn(const QString& column) const
 QString PageFrame::itemText(const LayoutRow& row, const IniDocument& results, DanSource dan,
                             bool measurementWithKey) const
 {
-    const QString kat = row.source.trimmed();
-    if (kat.compare(QLatin1String("lang"), Qt::CaseInsensitive) == 0)
+    const QString source = row.source.trimmed();
+    if (source.compare(QLatin1String("lang"), Qt::CaseInsensitive) == 0)
         return langText(row.key);
-    if (dan == DanSource::CompanyRow && kat.compare(QLatin1String("dan"), Qt::CaseInsensitive) == 0)
+    if (dan == DanSource::CompanyRow && source.compare(QLatin1String("dan"), Qt::CaseInsensitive) == 0)
         return companyColumn(row.key);
     // A reading shown with its key is always the current test's, whichever file the row names.
-    if (measurementWithKey && kat.compare(QLatin1String("izm"), Qt::CaseInsensitive) == 0)
+    if (measurementWithKey && source.compare(QLatin1String("izm"), Qt::CaseInsensitive) == 0)
         return row.key + QLatin1Char('-') + results::text(m_current, QStringLiteral("izm"), row.key);
     return results::text(results, row.source, row.key);
 }

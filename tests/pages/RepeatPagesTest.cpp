@@ -24,7 +24,7 @@ TEST(RepeatPages, ComparisonTextsAndOverrides)
         QStringList earlier;
         QStringList current;
         std::map<QString, QString> flags;
-        QString nval;
+        QString layoutKey;
         QString key;
     };
     const QStringList e = {"12", "14", "15", "16", "18"};
@@ -41,9 +41,9 @@ TEST(RepeatPages, ComparisonTextsAndOverrides)
         {e, e, {{"org2", "1"}}, "slex 24", "slex25"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pagerules::comparisonKey(readings(c.earlier, 15), readings(c.current, 15, c.flags), " A ", c.key),
+        EXPECT_EQ(pagerules::comparisonKey(readings(c.earlier, 15), readings(c.current, 15, c.flags), " A ", c.layoutKey),
                   c.key)
-            << c.key.toStdString() << " " << c.current.join(',').toStdString();
+            << c.layoutKey.toStdString() << " " << c.current.join(',').toStdString();
     EXPECT_DOUBLE_EQ(pagerules::smallestDeviation(readings(e, 15), "A"), -3);
     EXPECT_ANY_THROW(pagerules::comparisonKey(IniDocument(), IniDocument(), "A", "slexx"));
 }
@@ -110,9 +110,9 @@ TEST(RepeatPages, SnaznachListsFromTheAverageInclusively)
 TEST(RepeatPages, SnaznachTextItemsByTheirFile)
 {
     struct Case {
-        QString kat;
-        QString nval;
-        QString val;
+        QString source;
+        QString key;
+        QString variant;
         QString text;
     };
     // Readings are the current test's whatever val says; other sections follow val, "1" the
@@ -144,7 +144,7 @@ TEST(RepeatPages, ComparisonPageChoosesItsTextsPointByPoint)
         QString point;
         QStringList earlier;
         QStringList current;
-        QString nval;
+        QString layoutKey;
         // The key shown without organ flags, then with org1, org2 and org3 of the current test.
         QString keys[4];
     };
@@ -167,9 +167,9 @@ TEST(RepeatPages, ComparisonPageChoosesItsTextsPointByPoint)
          {"slex30", "slex30", "slex30", "slex30"}},
     };
     struct Item {
-        QString kat;
-        QString nval;
-        QString val;
+        QString source;
+        QString key;
+        QString variant;
         QString text;
     };
     // Texts of the earlier test where val is "1", of the current one otherwise.
@@ -192,7 +192,7 @@ TEST(RepeatPages, ComparisonPageChoosesItsTextsPointByPoint)
             earlier["izm"][c.point.trimmed() + QString::number(r + 1)] = c.earlier[r];
         for (int r = 0; r < c.current.size(); ++r)
             current["izm"][c.point.trimmed() + QString::number(r + 1)] = c.current[r];
-        w.addRow(Row{.layout = "slex", .kind = 1, .key = c.key, .variant = c.point, .x = 60, .y = y, .width = 1100});
+        w.addRow(Row{.layout = "slex", .kind = 1, .key = c.layoutKey, .variant = c.point, .x = 60, .y = y, .width = 1100});
         y += 40;
     }
     for (const Item& item : items) {

@@ -41,7 +41,7 @@ void UpdaterWindow::buildControls()
     if (!picture.isNull())
         m_logo->setPixmap(picture.scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_subtitle = addLabel("Label6", QStringLiteral("Энергоинформационное тестирование"));
-    m_title = addLabel("Label7", QStringLiteral("ТАВРИКС"));
+    m_productName = addLabel("Label7", QStringLiteral("ТАВРИКС"));
     m_disclaimer = addLabel("Label8", QStringLiteral("(не медицинский вид тестирования)"));
     m_updateHeading = addLabel("Label2", QStringLiteral("Обновление программы:"));
     m_versionLabel = addLabel("Label3", QStringLiteral("Версия программы:"));
@@ -56,11 +56,11 @@ void UpdaterWindow::buildControls()
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
 
-    QFont title = m_title->font();
+    QFont title = m_productName->font();
     title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 1.6);
-    m_title->setFont(title);
-    for (QLabel* centred : {m_subtitle, m_title, m_disclaimer, m_updateHeading, m_status})
+    m_productName->setFont(title);
+    for (QLabel* centred : {m_subtitle, m_productName, m_disclaimer, m_updateHeading, m_status})
         centred->setAlignment(Qt::AlignCenter);
     m_status->setMinimumWidth(360);
 
@@ -68,7 +68,7 @@ void UpdaterWindow::buildControls()
     values->addRow(m_versionLabel, m_version);
     values->addRow(m_operatorNumberLabel, m_operatorNumber);
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_logo, m_subtitle, m_title, m_disclaimer, m_updateHeading})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_logo, m_subtitle, m_productName, m_disclaimer, m_updateHeading})
         layout->addWidget(w);
     layout->addLayout(values);
     layout->addWidget(m_status);
@@ -85,7 +85,7 @@ void UpdaterWindow::applySettings()
     const WindowCaptions c = WindowCaptions::make(m_settings, m_texts);
     setWindowTitle(c.title);
     m_subtitle->setText(c.subtitle);
-    m_title->setText(c.title);
+    m_productName->setText(c.productName);
     m_disclaimer->setText(c.disclaimer);
     m_updateHeading->setText(c.updateHeading);
     m_versionLabel->setText(c.versionLabel);

@@ -51,7 +51,7 @@ private:
     QLabel* m_version = nullptr;
     QLabel* m_operatorNumberLabel = nullptr;
     QLabel* m_subtitle = nullptr;
-    QLabel* m_title = nullptr;
+    QLabel* m_productName = nullptr;
     QLabel* m_disclaimer = nullptr;
     QLabel* m_operatorNumber = nullptr;
     QPushButton* m_update = nullptr;

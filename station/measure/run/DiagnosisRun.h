@@ -55,9 +55,9 @@ public:
 
     DiagnosisRun(DataModule& data, Stages stages, RunProgress& progress);
 
-    // company is the operator's choice, none when nothing is chosen. Expected refusals are shown through the data module's
-    // dialogs; database and file errors end the run with their message. pr_sb goes back to 0
-    // only when the run completes.
+    // company is the operator's choice, none when nothing is chosen. Expected refusals are shown
+    // through the data module's dialogs; database and file errors end the run with their message.
+    // pr_sb goes back to 0 only when the run completes.
     Outcome run(const std::optional<Company>& company, const Options& options);
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/data/Message.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>

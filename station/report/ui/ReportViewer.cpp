@@ -114,9 +114,9 @@ QWidget* ReportViewer::buildToolbar()
         const char* name;
         const char* key;
         void (ReportViewer::*click)();
-    } buttons[] = {{"PrintButton", "2", &ReportViewer::PrintButtonClick},
-                   {"SavePdfButton", "3", &ReportViewer::SavePdfButtonClick},
-                   {"OpenFolderButton", "4", &ReportViewer::OpenFolderButtonClick}};
+    } buttons[] = {{"PrintButton", "2", &ReportViewer::printPages},
+                   {"SavePdfButton", "3", &ReportViewer::savePdf},
+                   {"OpenFolderButton", "4", &ReportViewer::openFolder}};
     for (const auto& b : buttons) {
         auto* button = new QPushButton(m_texts.text(QLatin1String(b.key)), bar);
         button->setObjectName(QLatin1String(b.name));
@@ -215,7 +215,7 @@ void ReportViewer::showPage(int index)
         m_area->verticalScrollBar()->setValue(m_stack->pageTop(index) - PageStack::kGap);
 }
 
-void ReportViewer::PrintButtonClick()
+void ReportViewer::printPages()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -230,7 +230,7 @@ void ReportViewer::PrintButtonClick()
     }
 }
 
-void ReportViewer::SavePdfButtonClick()
+void ReportViewer::savePdf()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = chooseSavePath(QDir(documents).filePath(m_document.fileName()));
@@ -247,7 +247,7 @@ void ReportViewer::SavePdfButtonClick()
     }
 }
 
-void ReportViewer::OpenFolderButtonClick()
+void ReportViewer::openFolder()
 {
     desktop::open(QUrl::fromLocalFile(m_document.folder() + QLatin1Char('/')));
 }

@@ -42,9 +42,9 @@ public:
     // True once every page's bitmap is shown.
     bool allLoaded() const { return m_loaded == m_document.pages().size(); }
 
-    void PrintButtonClick();
-    void SavePdfButtonClick();
-    void OpenFolderButtonClick();
+    void printPages();
+    void savePdf();
+    void openFolder();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

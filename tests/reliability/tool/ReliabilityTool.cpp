@@ -97,7 +97,7 @@ int edit(const QString& folder, int count)
         PatientTable& table = reg.patients();
         const int row = n % table.rowCount();
         table.writeNote(row, QStringLiteral("заметка %1 'кавычки'").arg(n));
-        table.setData(table.index(row, PatientTable::Fio), QStringLiteral("Имя после правки %1").arg(n));
+        table.setData(table.index(row, PatientTable::Name), QStringLiteral("Имя после правки %1").arg(n));
         table.post();
         std::fprintf(stderr, "edit %d\n", n);
     }
