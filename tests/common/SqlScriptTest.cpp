@@ -14,7 +14,9 @@ TEST(SqlScript, StatementsEndAtTheDelimiterOutsideQuotesAndComments)
     const std::vector<Case> cases = {
         {"plain", "select 1; select 2;", {"select 1", "select 2"}},
         {"last without a semicolon", "select 1;\nselect 2", {"select 1", "select 2"}},
-        {"semicolons in quotes", "insert into t values ('a;b', \"c;d\", `e;f`);", {"insert into t values ('a;b', \"c;d\", `e;f`)"}},
+        {"semicolons in quotes",
+         "insert into t values ('a;b', \"c;d\", `e;f`);",
+         {"insert into t values ('a;b', \"c;d\", `e;f`)"}},
         {"doubled quote", "select 'it''s; fine';", {"select 'it''s; fine'"}},
         {"comments dropped", "-- a; b\nselect 1; # c; d\n/* e; f */ select 2;", {"select 1", "select 2"}},
         {"routine bodies between DELIMITER lines",

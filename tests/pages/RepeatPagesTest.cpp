@@ -41,8 +41,9 @@ TEST(RepeatPages, ComparisonTextsAndOverrides)
         {e, e, {{"org2", "1"}}, "slex 24", "slex25"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pagerules::comparisonKey(readings(c.earlier, 15), readings(c.current, 15, c.flags), " A ", c.layoutKey),
-                  c.key)
+        EXPECT_EQ(
+            pagerules::comparisonKey(readings(c.earlier, 15), readings(c.current, 15, c.flags), " A ", c.layoutKey),
+            c.key)
             << c.layoutKey.toStdString() << " " << c.current.join(',').toStdString();
     EXPECT_DOUBLE_EQ(pagerules::smallestDeviation(readings(e, 15), "A"), -3);
     EXPECT_ANY_THROW(pagerules::comparisonKey(IniDocument(), IniDocument(), "A", "slexx"));
@@ -192,7 +193,8 @@ TEST(RepeatPages, ComparisonPageChoosesItsTextsPointByPoint)
             earlier["izm"][c.point.trimmed() + QString::number(r + 1)] = c.earlier[r];
         for (int r = 0; r < c.current.size(); ++r)
             current["izm"][c.point.trimmed() + QString::number(r + 1)] = c.current[r];
-        w.addRow(Row{.layout = "slex", .kind = 1, .key = c.layoutKey, .variant = c.point, .x = 60, .y = y, .width = 1100});
+        w.addRow(
+            Row{.layout = "slex", .kind = 1, .key = c.layoutKey, .variant = c.point, .x = 60, .y = y, .width = 1100});
         y += 40;
     }
     for (const Item& item : items) {

@@ -247,7 +247,4 @@ void ReportViewer::savePdf()
     }
 }
 
-void ReportViewer::openFolder()
-{
-    desktop::open(QUrl::fromLocalFile(m_document.folder() + QLatin1Char('/')));
-}
+void ReportViewer::openFolder() { desktop::open(QUrl::fromLocalFile(m_document.folder() + QLatin1Char('/'))); }
