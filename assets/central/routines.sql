@@ -163,6 +163,9 @@ CREATE OR REPLACE PROCEDURE `{{database}}`.station_reply(
 BEGIN
   DECLARE v_id INT;
   CALL `{{database}}`.station_require_operator(p_login, p_password, v_id);
+  IF TRIM(COALESCE(p_text, '')) = '' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'An empty reply is not stored';
+  END IF;
   INSERT INTO `{{database}}`.message (id_pos, dat_mes, messag, id_pos_cl) VALUES (0, NOW(), p_text, v_id);
 END //
 

@@ -15,7 +15,10 @@ void MessageCenter::deleteShown(const std::vector<Message>& shown)
         m_data.central().execute(m_data.operatorCall(QStringLiteral("station_delete_message"), {m.id}));
 }
 
-void MessageCenter::sendReply(const QString& reply)
+bool MessageCenter::sendReply(const QString& reply)
 {
+    if (reply.trimmed().isEmpty())
+        return false;
     m_data.central().execute(m_data.operatorCall(QStringLiteral("station_reply"), {reply}));
+    return true;
 }

@@ -28,7 +28,8 @@ public:
     // the next showing. Throws db::Error.
     void deleteShown(const std::vector<Message>& shown);
     // Stores a reply addressed to the consultants (id_pos 0). Throws db::Error.
-    void sendReply(const QString& reply);
+    // A reply of nothing but spaces is not sent; false then.
+    bool sendReply(const QString& reply);
 
 private:
     DataModule& m_data;

@@ -1,4 +1,6 @@
 #include "RemoteFixture.h"
+#include "common/DbError.h"
+#include "station/data/DataModule.h"
 #include "station/remote/MessageCenter.h"
 #include "station/remote/ui/MessagesWindow.h"
 
@@ -81,23 +83,31 @@ TEST_F(Messages, MessageArrivingDuringTheShowingIsKept)
     EXPECT_FALSE(left.next());
 }
 
-TEST_F(Messages, RepliesAreStoredUnchangedIncludingEmptyOnes)
+// A reply is stored as typed; an empty one, or one of spaces only, is not sent: the button waits
+// for text, and the server refuses it from any station.
+TEST_F(Messages, RepliesAreStoredUnchangedAndEmptyOnesAreRefused)
 {
     MessagesWindow window(data);
     auto* reply = window.findChild<QLineEdit*>("Edit1");
+    auto* send = window.findChild<QPushButton*>("BitBtn1");
     const QString awkward = "It's \\' fine \\ Спасибо";
-    for (const QString& text : {awkward, QString()}) {
+    reply->setText(awkward);
+    EXPECT_TRUE(send->isEnabled());
+    window.sendReply();
+    EXPECT_TRUE(reply->text().isEmpty());
+    for (const QString& text : {QString(), QStringLiteral("   ")}) {
         reply->setText(text);
+        EXPECT_FALSE(send->isEnabled()) << '"' << text.toStdString() << '"';
         window.sendReply();
-        EXPECT_TRUE(reply->text().isEmpty());
     }
     db::Result rows = central->admin().query("select * from message where id_pos=0 order by id");
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.text("messag"), awkward);
     EXPECT_EQ(rows.toInt("id_pos_cl"), 7);
     EXPECT_FALSE(rows.isNull("dat_mes"));
-    ASSERT_TRUE(rows.next());
-    EXPECT_EQ(rows.text("messag"), "");
+    EXPECT_FALSE(rows.next()) << "an empty reply was stored";
+    CentralBracket bracket(data);
+    EXPECT_THROW(data.central().execute(data.operatorCall("station_reply", {"  "})), db::Error);
     EXPECT_EQ(reply->maxLength(), 250);
     QTest::keyClicks(reply, QString(300, 'a'));
     EXPECT_EQ(reply->text().size(), 250);

@@ -65,7 +65,7 @@ void RunPage::setCompanies(const Companies& companies)
     m_companyList = companies;
     m_companies->clear();
     for (const Company& company : companies)
-        m_companies->addItem(company.listText());
+        m_companies->addItem(company.name);
     m_companies->setCurrentIndex(-1);
 }
 

@@ -83,6 +83,10 @@ MessagesWindow::MessagesWindow(DataModule& data, QWidget* parent)
 
     connect(m_read, &QCheckBox::toggled, this, &MessagesWindow::readConfirmed);
     connect(m_send, &QPushButton::clicked, this, &MessagesWindow::sendReply);
+    // Nothing to send until the reply holds more than spaces.
+    m_send->setEnabled(false);
+    connect(m_reply, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_send->setEnabled(!text.trimmed().isEmpty()); });
     connect(m_close, &QPushButton::clicked, this, &MessagesWindow::closeWindow);
     connect(m_text, &QTextBrowser::anchorClicked, this, &MessagesWindow::openLink);
     applyTexts();
@@ -139,6 +143,8 @@ void MessagesWindow::readConfirmed(bool checked)
 
 void MessagesWindow::sendReply()
 {
+    if (m_reply->text().trimmed().isEmpty())
+        return;
     CentralBracket central(m_data);
     try {
         m_center.sendReply(m_reply->text());

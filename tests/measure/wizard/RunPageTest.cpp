@@ -29,7 +29,7 @@ TEST_F(RunPageTest, ControlsAndTheirHandlers)
     QTest::keyClick(companies, Qt::Key_Down);
     ASSERT_TRUE(page->chosenCompany());
     EXPECT_EQ(page->chosenCompany()->id, 11);
-    EXPECT_EQ(companies->currentText(), QStringLiteral("Компания А") + QString::number(11).rightJustified(100));
+    EXPECT_EQ(companies->currentText(), QStringLiteral("Компания А")) << "the list shows names only";
     EXPECT_TRUE(find<QPushButton>("Button9")->hasFocus());
 
     int runs = 0;
