@@ -1,6 +1,12 @@
 #pragma once
 
+#include "station/data/Company.h"
+
+#include <QString>
+#include <optional>
+
 class DataModule;
+struct EngineInput;
 class PatientRegister;
 class TestingWizard;
 
@@ -14,7 +20,14 @@ public:
     void runTest();
 
 private:
+    // What makes two runs the same test: the patient, the readings and the choices.
+    QString runIdentity(const EngineInput& input, const std::optional<Company>& company) const;
+    // Whether the operator wants another test of what was run last; one test per set of readings
+    // otherwise, also when a second press of the button waited for the first run to end.
+    bool confirmRepeat() const;
+
     DataModule& m_data;
     TestingWizard& m_wizard;
     PatientRegister& m_register;
+    QString m_lastRun;
 };

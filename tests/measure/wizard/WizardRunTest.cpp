@@ -2,6 +2,7 @@
 #include "CentralServer.h"
 #include "WizardFixture.h"
 #include "common/Desktop.h"
+#include "common/LanguageTexts.h"
 #include "common/ZipArchive.h"
 
 #include <QComboBox>
@@ -57,6 +58,39 @@ TEST_F(WizardRunTest, ButtonRunsTheTestIntoHistoryAndArchive)
     EXPECT_EQ(row.toInt("I3"), 20);
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(reg->history().rowCount(), 1);
+}
+
+// One test per set of readings: a second press for the same patient, readings and choices (a
+// press that waited for the first run, or a deliberate one) asks first, and "No" stores nothing;
+// changed readings run without that question.
+TEST_F(WizardRunTest, TheSameReadingsRunAgainOnlyWhenTheOperatorAsks)
+{
+    find<QComboBox>("ComboBox6")->setCurrentIndex(0);
+    const auto tests = [this] { return data.local().query("select * from dan where id_pac=1").rowCount(); };
+    dialogs.answerNext(true);
+    press();
+    ASSERT_EQ(tests(), 1) << qPrintable(dialogs.texts().join(" | "));
+    const QString again = LanguageTexts::load(data.session().folder(), "ru").text("run_again", "?");
+
+    dialogs.clear();
+    dialogs.answerNext(false);
+    press();
+    EXPECT_EQ(tests(), 1);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().text, again);
+
+    dialogs.clear();
+    dialogs.answerNext(true);
+    dialogs.answerNext(true);
+    press();
+    EXPECT_EQ(tests(), 2);
+
+    data.local().execute("update izmer set li=21 where id=3");
+    dialogs.clear();
+    dialogs.answerNext(true);
+    press();
+    EXPECT_EQ(tests(), 3);
+    EXPECT_FALSE(dialogs.texts().contains(again));
 }
 
 TEST_F(WizardRunTest, RefusedConfirmationAndFailingPageLeaveTheMarker)
