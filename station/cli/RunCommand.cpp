@@ -7,6 +7,7 @@
 #include "station/data/DataModule.h"
 #include "station/measure/readings/EarlierResults.h"
 #include "station/measure/readings/MeasurementTable.h"
+#include "station/measure/readings/ReadingCompleteness.h"
 #include "station/measure/run/DiagnosisRun.h"
 #include "station/measure/run/RunInput.h"
 #include "station/measure/run/RunStages.h"
@@ -107,6 +108,20 @@ void login(DataModule& data, const CommandArgs& args)
     }
     data.lang = lang;
     MainTexts::load(data.session().folder(), lang).storeMessages(data.session());
+}
+
+// A point never measured, or most of the grid, makes no result: the tool refuses it as the
+// measurement page does, before anything is written.
+void checkMeasured(const MeasurementTable::Grid& grid)
+{
+    const ReadingCompleteness gaps = ReadingCompleteness::of(grid);
+    if (!gaps.unmeasuredPoints.isEmpty())
+        throw RunFailure(QStringLiteral("the readings file leaves points %1 unmeasured (all five readings 0)")
+                             .arg(gaps.unmeasuredPoints.join(QStringLiteral(", "))));
+    if (gaps.refused())
+        throw RunFailure(QStringLiteral("%1 of the %2 readings in the readings file are 0")
+                             .arg(gaps.unmeasured)
+                             .arg(ReadingCompleteness::kCells));
 }
 
 PatientRow choosePatient(DataModule& data, const CommandArgs& args)
@@ -244,6 +259,7 @@ int runRunCommand(DataModule& data, const QStringList& argList, QTextStream& out
         // Bad input is refused before anything is written.
         const MeasurementTable::Grid grid = readReadings(args.required("readings"));
         checkHandDeviceLimit(grid, args.has("usb"));
+        checkMeasured(grid);
         login(data, args);
         int code = 1;
         try {

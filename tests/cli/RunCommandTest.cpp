@@ -139,6 +139,11 @@ TEST_F(RunCommand, BadInputGetsOneMessageAndWritesNothing)
 {
     folder.write("short.txt", "1 2 3\n");
     folder.write("letters.txt", QByteArray("1 2 3 4 5 6 7 8 9 10 11 12 13 x\n").repeated(5));
+    // Point A never measured; then a grid of zeros but for one row and a half.
+    folder.write("no-a.txt", QByteArray("5 0 5 5 5 5 5 5 5 5 5 5 5 5\n").repeated(5));
+    folder.write("mostly-0.txt",
+                 QByteArray("5 5 5 5 5 5 5 5 5 5 5 5 5 5\n5 5 5 5 5 5 5 0 0 0 0 0 0 0\n")
+                     + QByteArray("0 0 0 0 0 0 0 0 0 0 0 0 0 0\n").repeated(3));
     struct Case {
         const char* name;
         QStringList args;
@@ -153,6 +158,14 @@ TEST_F(RunCommand, BadInputGetsOneMessageAndWritesNothing)
          {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("letters.txt"), "--organs",
           "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
          "'x' is not a reading"},
+        {"a point never measured",
+         {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("no-a.txt"), "--organs", "0,0,0,0",
+          "--patient", "1", "--company", "1", "--kind", "1"},
+         "points A unmeasured"},
+        {"most readings 0",
+         {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("mostly-0.txt"), "--organs",
+          "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
+         "49 of the 70 readings"},
         {"unknown patient", runArgs({"--patient", "999", "--company", "1", "--kind", "1"}), "no patient 999"},
         {"unknown company",
          runArgs({"--new-patient", "Новый Пациент", "--birth", "01.01.1990", "--sex", "1", "--company", "77", "--kind",

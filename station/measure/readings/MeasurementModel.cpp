@@ -213,7 +213,7 @@ bool MeasurementModel::setReading(int column, double value)
     return post();
 }
 
-bool MeasurementModel::completeZeros()
+bool MeasurementModel::completeZeros(const std::function<bool(const MeasurementTable::Grid&)>& accept)
 {
     if (!first())
         return false;
@@ -221,6 +221,8 @@ bool MeasurementModel::completeZeros()
         if (!setCurrentRow(row))
             return false;
     if (!checkReadingBeforeStore())
+        return false;
+    if (accept && !accept(m_grid))
         return false;
     try {
         active().completeZeros();

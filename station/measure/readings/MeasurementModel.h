@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class DataModule;
@@ -55,9 +56,10 @@ public:
     // shows U81 and refuses. USB mode accepts anything.
     bool checkReadingBeforeStore();
 
-    // Completing the page: every row must pass the limit; then every 0 becomes 1 and the
-    // cursor is on the first row. False when a row was refused (the cursor stays on it).
-    bool completeZeros();
+    // Completing the page: every row must pass the limit; then `accept`, when given, sees the
+    // stored readings and may stop here; then every 0 becomes 1 and the cursor is on the first
+    // row. False when a row was refused (the cursor stays on it) or `accept` said no.
+    bool completeZeros(const std::function<bool(const MeasurementTable::Grid&)>& accept = {});
 
     // A note on a reading (a doubtful contact): the cell is tinted and the note is its tool tip.
     // Notes belong to the test on screen and are never stored.

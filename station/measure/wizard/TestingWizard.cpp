@@ -1,11 +1,13 @@
 #include "station/measure/wizard/TestingWizard.h"
 
+#include "common/LanguageTexts.h"
 #include "common/NumberText.h"
 #include "common/StationSettings.h"
 #include "station/data/DataModule.h"
 #include "station/measure/readings/EarlierResults.h"
 #include "station/measure/readings/MeasurementModel.h"
 #include "station/measure/readings/MeasurementTable.h"
+#include "station/measure/readings/ReadingCompleteness.h"
 #include "station/measure/wizard/CalibrationPage.h"
 #include "station/measure/wizard/MeasurementPage.h"
 #include "station/measure/wizard/PatientDataPage.h"
@@ -193,7 +195,7 @@ void TestingWizard::measurementPageNext()
 {
     if (closeProbe)
         closeProbe();
-    if (!m_measurements->completeZeros())
+    if (!m_measurements->completeZeros([this](const MeasurementTable::Grid& grid) { return acceptGaps(grid); }))
         return;
     if (m_data.usb == 1) {
         bool converted = false;
@@ -209,3 +211,25 @@ void TestingWizard::measurementPageNext()
 }
 
 void TestingWizard::goToNextPatient() { show(HomePage); }
+
+bool TestingWizard::acceptGaps(const MeasurementTable::Grid& grid) const
+{
+    const ReadingCompleteness gaps = ReadingCompleteness::of(grid);
+    if (gaps.unmeasured == 0)
+        return true;
+    const LanguageTexts texts = LanguageTexts::load(m_data.session().folder(), m_data.lang);
+    const auto text = [&texts](const char* key) {
+        return texts.text(QLatin1String(key), LanguageTexts::kMessageMissing);
+    };
+    const QString of = QString::number(ReadingCompleteness::kCells);
+    if (!gaps.unmeasuredPoints.isEmpty()) {
+        m_data.dialogs().information(text("grid_points").arg(gaps.unmeasuredPoints.join(QStringLiteral(", "))));
+        return false;
+    }
+    if (gaps.refused()) {
+        m_data.dialogs().information(text("grid_most").arg(gaps.unmeasured).arg(of));
+        return false;
+    }
+    return m_data.dialogs().question(
+        text("grid_gaps").arg(gaps.unmeasured).arg(of, gaps.pointsWithGaps.join(QStringLiteral(", "))));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/data/Message.h"
+#include "station/measure/readings/MeasurementTable.h"
 
 #include <QObject>
 #include <QStringList>
@@ -68,6 +69,9 @@ public slots:
     void ConvertUsbReadings();
 
 private:
+    // Whether readings left unmeasured may count as 1: refused with a message naming them when a
+    // whole point or most of the grid is unmeasured, asked with their count and points otherwise.
+    bool acceptGaps(const MeasurementTable::Grid& grid) const;
     void show(int index);
     void reopenMeasurement(const QString& table);
     bool refuseRepeat();

@@ -1,4 +1,5 @@
 #include "WizardFixture.h"
+#include "common/LanguageTexts.h"
 #include "station/measure/wizard/MeasurementGrid.h"
 
 #include <QCheckBox>
@@ -282,21 +283,39 @@ TEST_F(MeasurementPageTest, MissingPictureIsReportedAndTheHintStays)
     EXPECT_EQ(wizard->measurementPage()->pictureFile(), "LI.gif");
 }
 
-TEST_F(MeasurementPageTest, CompletionTurnsZerosIntoOnesAndWritesTheSummary)
+// A few unmeasured readings: the question says how many and at which points; "No" stays on the
+// page, "Yes" counts them as 1 and goes on with the summary.
+TEST_F(MeasurementPageTest, CompletionAsksAboutGapsThenTurnsZerosIntoOnesAndWritesTheSummary)
 {
+    fill("izmer", 12);
+    data.local().execute("update izmer set li=0 where id=2");
+    data.local().execute("update izmer set lza=0 where id=5");
+    measurements().reopen();
     typeAndEnter("7");
     bool probeClosed = false;
     wizard->closeProbe = [&] { probeClosed = true; };
+    dialogs.answerNext(false);
+    find<QPushButton>("Button6")->click();
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::MeasurementPageIndex);
+    const QString question =
+        LanguageTexts::load(data.session().folder(), "ru").text("grid_gaps", "?").arg(2).arg(70).arg("I, ZA");
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+
+    dialogs.clear();
+    dialogs.answerNext(true);
     find<QPushButton>("Button6")->click();
     EXPECT_TRUE(probeClosed);
     EXPECT_EQ(pages.currentIndex(), TestingWizard::RunPageIndex);
     const MeasurementTable::Grid after = stored("izmer");
     for (int row = 0; row < 5; ++row)
         for (int point = 0; point < 14; ++point)
-            EXPECT_EQ(after[size_t(row)][size_t(point)], row == 0 && point == 0 ? 7 : 1);
+            EXPECT_EQ(after[size_t(row)][size_t(point)],
+                      row == 0 && point == 0                                      ? 7
+                          : (row == 1 && point == 0) || (row == 4 && point == 13) ? 1
+                                                                                  : 12);
     EXPECT_EQ(wizard->runPage()->memoLines(),
               (QStringList{QStringLiteral("U27 Иванов Иван"), "U28 06.05.1970", "U29 U63", "   U30"}));
-    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
 
     data.session().testKind = 2;
     pages.setCurrentIndex(TestingWizard::MeasurementPageIndex);
@@ -305,8 +324,42 @@ TEST_F(MeasurementPageTest, CompletionTurnsZerosIntoOnesAndWritesTheSummary)
     EXPECT_EQ(wizard->runPage()->memoLines().size(), 4);
 }
 
-// Completing the page in USB mode converts: all 800 give 20, a page left untouched 0.025. The
-// statement is also written to erroru1.txt in the working folder.
+// A point never measured, or most of the grid, is refused with a message that says which; the
+// page stays and nothing is completed.
+TEST_F(MeasurementPageTest, CompletionRefusesAPointNeverMeasuredOrAMostlyEmptyGrid)
+{
+    const LanguageTexts texts = LanguageTexts::load(data.session().folder(), "ru");
+    struct Case {
+        const char* name;
+        const char* statement;
+        QString message;
+    };
+    const Case cases[] = {
+        {"point A", "update izmer set la=0", texts.text("grid_points", "?").arg("A")},
+        {"untouched",
+         "update izmer set li=0, la=0, le=0, ll=0, ld=0, lh=0, lj=0, lb=0, lf=0, lc=0, lk=0, lg=0, "
+         "lupr=0, lza=0",
+         texts.text("grid_points", "?").arg("I, A, E, L, D, H, J, B, F, C, K, G, UPR, ZA")},
+        {"most of the grid",
+         "update izmer set li=0, la=0, le=0, ll=0, ld=0, lh=0, lj=0, lb=0, lf=0, lc=0, lk=0, "
+         "lg=0, lupr=0, lza=0 where id>2",
+         texts.text("grid_most", "?").arg(42).arg(70)},
+    };
+    for (const Case& c : cases) {
+        fill("izmer", 12);
+        data.local().execute(c.statement);
+        measurements().reopen();
+        pages.setCurrentIndex(TestingWizard::MeasurementPageIndex);
+        dialogs.clear();
+        find<QPushButton>("Button6")->click();
+        EXPECT_EQ(pages.currentIndex(), TestingWizard::MeasurementPageIndex) << c.name;
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message}) << c.name;
+        EXPECT_EQ(stored("izmer")[4][1], 0) << c.name << ": the gaps were completed";
+    }
+}
+
+// Completing the page in USB mode converts: all 800 give 20. The statement is also written to
+// erroru1.txt in the working folder.
 TEST_F(UsbMeasurementPageTest, CompletionConvertsTheRawReadings)
 {
     const QString previous = QDir::currentPath();
@@ -315,7 +368,7 @@ TEST_F(UsbMeasurementPageTest, CompletionConvertsTheRawReadings)
         double raw;
         double expected;
     };
-    for (const Case c : {Case{800, 20}, Case{0, 0.025}}) {
+    for (const Case c : {Case{800, 20}}) {
         fill("izmerusb", c.raw);
         measurements().reopen();
         pages.setCurrentIndex(TestingWizard::MeasurementPageIndex);
@@ -326,7 +379,7 @@ TEST_F(UsbMeasurementPageTest, CompletionConvertsTheRawReadings)
                 EXPECT_DOUBLE_EQ(v, c.expected) << c.raw;
         const QByteArray trace = folder.read("erroru1.txt");
         EXPECT_TRUE(trace.startsWith("update izmer a, izmerusb b set \n")) << trace.left(40).constData();
-        EXPECT_TRUE(trace.contains(c.raw == 800 ? "800.0000" : "  1.0000"));
+        EXPECT_TRUE(trace.contains("800.0000"));
     }
     QDir::setCurrent(previous);
     EXPECT_TRUE(dialogs.texts().isEmpty());
