@@ -149,6 +149,31 @@ TEST_F(PagesTest, TypingSearchesTheCurrentColumnAndTitlesAreSetByGridName)
     EXPECT_EQ(reg->history().headerData(0, Qt::Horizontal).toString(), QStringLiteral("№ п/п"));
 }
 
+// A click on the selected patient's name only selects; F2 and a double click edit.
+TEST_F(PagesTest, APlainClickNeverStartsEditingAName)
+{
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    ASSERT_TRUE(grid);
+    const QModelIndex name = grid->model()->index(0, PatientTable::Name);
+    const auto editing = [grid] {
+        const auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        return editor && editor->isVisible();
+    };
+    grid->setFocus();
+    grid->setCurrentIndex(name);
+    const QPoint centre = grid->visualRect(name).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(editing());
+    const QString before = grid->model()->data(name).toString();
+    QTest::keyClick(grid, Qt::Key_X);
+    EXPECT_EQ(grid->model()->data(name).toString(), before);
+
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(editing());
+}
+
 TEST_F(PagesTest, DeleteAndShowHandlersSwitchToTheList)
 {
     reg->patients().setData(reg->patients().index(0, PatientTable::Chek), Qt::Checked, Qt::CheckStateRole);

@@ -32,9 +32,9 @@ QWidget* PatientEditDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 PatientGrid::PatientGrid(QWidget* parent) : QTableView(parent)
 {
     setItemDelegate(new PatientEditDelegate(this));
-    // Typed letters search; editing starts with F2, a double click or a click on the current cell.
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::SelectedClicked);
+    // Typed letters search; editing starts with F2 or a double click, never with a plain click,
+    // so that a click on the selected patient cannot turn the next key into a new name.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
