@@ -165,6 +165,7 @@ TEST_F(PagesTest, APlainClickNeverStartsEditingAName)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     EXPECT_FALSE(editing());
     const QString before = grid->model()->data(name).toString();
     QTest::keyClick(grid, Qt::Key_X);
