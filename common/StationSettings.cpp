@@ -108,3 +108,13 @@ QString StationSettings::text(const QString& section, const QString& key, const 
 {
     return ini::readString(m_path, section, key, fallback);
 }
+
+int StationSettings::pendingReadingsPatient() const
+{
+    return ini::readInteger(m_path, kOptions, QStringLiteral("pending_readings"), 0);
+}
+
+void StationSettings::setPendingReadingsPatient(int patientId) const
+{
+    ini::writeInteger(m_path, kOptions, QStringLiteral("pending_readings"), patientId);
+}

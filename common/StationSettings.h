@@ -40,6 +40,11 @@ public:
     int runMarker() const;
     void setRunMarker(int value) const;
 
+    // The patient whose readings were measured but not yet run (0: none): they stay in the grid
+    // for that patient's next test until the operator discards them.
+    int pendingReadingsPatient() const;
+    void setPendingReadingsPatient(int patientId) const;
+
     // Rewrites the language list; keys beyond the new count stay as they are.
     void storeLanguages(const QStringList& codes) const;
 

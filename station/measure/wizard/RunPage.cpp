@@ -69,6 +69,12 @@ void RunPage::setCompanies(const Companies& companies)
     m_companies->setCurrentIndex(-1);
 }
 
+void RunPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    (chosenCompany() ? static_cast<QWidget*>(m_run) : m_companies)->setFocus();
+}
+
 std::optional<Company> RunPage::chosenCompany() const
 {
     const int index = m_companies->currentIndex();

@@ -46,6 +46,11 @@ public slots:
     void goToNextPatient();
     void companyChosen();
 
+protected:
+    // The page opens on the company choice, or on "Выполнить" once a company is chosen: never on
+    // "Следующий пациент", which leaves the test.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QComboBox* m_companies;
     Companies m_companyList;

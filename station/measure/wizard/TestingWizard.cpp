@@ -121,8 +121,15 @@ TestingWizard::Start TestingWizard::startTest(int kind)
             outcome = Start::NoPatients;
             return;
         }
-        if (runMarker == 0)
-            ResetMeasurements();
+        if (runMarker == 0) {
+            const PendingChoice pending = choosePendingReadings();
+            if (pending == PendingChoice::KeepOthers)
+                return;
+            if (pending != PendingChoice::GoOn) {
+                ResetMeasurements();
+                StationSettings(m_data.session().folder()).setPendingReadingsPatient(0);
+            }
+        }
         if (kind == 1 && m_register.history().rowCount() >= 1 && runMarker == 1)
             LoadPreviousReadings();
         if (kind == 2 && refuseRepeat())
@@ -206,21 +213,43 @@ void TestingWizard::measurementPageNext()
         if (!converted)
             return;
     }
+    StationSettings(m_data.session().folder()).setPendingReadingsPatient(m_data.session().patientId);
     m_runPage->setSummary(summary());
     show(RunPageIndex);
 }
 
-void TestingWizard::goToNextPatient() { show(HomePage); }
+void TestingWizard::goToNextPatient()
+{
+    if (StationSettings(m_data.session().folder()).pendingReadingsPatient() != 0
+        && !m_data.dialogs().question(languageText("readings_leave")))
+        return;
+    show(HomePage);
+}
+
+QString TestingWizard::languageText(const char* key) const
+{
+    return LanguageTexts::load(m_data.session().folder(), m_data.lang)
+        .text(QLatin1String(key), LanguageTexts::kMessageMissing);
+}
+
+TestingWizard::PendingChoice TestingWizard::choosePendingReadings()
+{
+    const int owner = StationSettings(m_data.session().folder()).pendingReadingsPatient();
+    if (owner == 0)
+        return PendingChoice::None;
+    if (owner == m_register.patients().currentRecord().id)
+        return m_data.dialogs().question(languageText("readings_resume")) ? PendingChoice::GoOn
+                                                                          : PendingChoice::Discard;
+    return m_data.dialogs().question(languageText("readings_discard").arg(owner)) ? PendingChoice::Discard
+                                                                                  : PendingChoice::KeepOthers;
+}
 
 bool TestingWizard::acceptGaps(const MeasurementTable::Grid& grid) const
 {
     const ReadingCompleteness gaps = ReadingCompleteness::of(grid);
     if (gaps.unmeasured == 0)
         return true;
-    const LanguageTexts texts = LanguageTexts::load(m_data.session().folder(), m_data.lang);
-    const auto text = [&texts](const char* key) {
-        return texts.text(QLatin1String(key), LanguageTexts::kMessageMissing);
-    };
+    const auto text = [this](const char* key) { return languageText(key); };
     const QString of = QString::number(ReadingCompleteness::kCells);
     if (!gaps.unmeasuredPoints.isEmpty()) {
         m_data.dialogs().information(text("grid_points").arg(gaps.unmeasuredPoints.join(QStringLiteral(", "))));

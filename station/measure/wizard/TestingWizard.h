@@ -69,6 +69,11 @@ public slots:
     void ConvertUsbReadings();
 
 private:
+    // Readings measured but not run, met at the start of a test: none; the same patient's, to go
+    // on with or discard; another patient's, to discard or keep (the test does not start).
+    enum class PendingChoice { None, GoOn, Discard, KeepOthers };
+    PendingChoice choosePendingReadings();
+    QString languageText(const char* key) const;
     // Whether readings left unmeasured may count as 1: refused with a message naming them when a
     // whole point or most of the grid is unmeasured, asked with their count and points otherwise.
     bool acceptGaps(const MeasurementTable::Grid& grid) const;

@@ -2,6 +2,7 @@
 
 #include "common/DbError.h"
 #include "common/LanguageTexts.h"
+#include "common/StationSettings.h"
 #include "station/data/DataModule.h"
 #include "station/measure/readings/MeasurementTable.h"
 #include "station/measure/run/RunInput.h"
@@ -55,6 +56,7 @@ void WizardRun::runTest()
     options.recommendationsPage = input.recommendations;
     if (run.run(company, options).completed) {
         m_lastRun = identity;
+        StationSettings(m_data.session().folder()).setPendingReadingsPatient(0);
         m_register.reopenHistory();
     }
 }

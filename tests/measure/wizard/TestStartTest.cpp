@@ -1,4 +1,6 @@
 #include "WizardFixture.h"
+#include "common/LanguageTexts.h"
+#include "common/StationSettings.h"
 #include "common/ZipArchive.h"
 
 #include <QComboBox>
@@ -6,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -77,6 +80,58 @@ TEST_F(StartTest, PrimaryStartByRunMarker)
         EXPECT_EQ(label("LID"), QString::number(c.patient));
     }
     EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+// Readings measured but not run stay for their patient: leaving the run page asks; the same
+// patient's next test may go on with them; another patient's test discards them only when the
+// operator agrees, otherwise it does not start. A completed run leaves nothing pending.
+TEST_F(StartTest, ReadingsNotRunStayForTheirPatientUntilDiscarded)
+{
+    const LanguageTexts texts = LanguageTexts::load(data.session().folder(), "ru");
+    const auto pending = [this] { return StationSettings(data.session().folder()).pendingReadingsPatient(); };
+    ASSERT_TRUE(reg->patients().locate(1));
+    ASSERT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
+    fill("izmer", 11);
+    wizard->measurements().reopen();
+    pages.setCurrentIndex(TestingWizard::MeasurementPageIndex);
+    pages.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages));
+    find<QPushButton>("Button6")->setFocus();
+    wizard->measurementPageNext();
+    ASSERT_EQ(pages.currentIndex(), TestingWizard::RunPageIndex) << qPrintable(dialogs.texts().join('|'));
+    EXPECT_EQ(pending(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), find<QComboBox>("ComboBox6")) << "no company is chosen yet";
+
+    dialogs.clear();
+    dialogs.answerNext(false);
+    find<QPushButton>("Button11")->click();
+    EXPECT_EQ(pages.currentIndex(), TestingWizard::RunPageIndex);
+    EXPECT_EQ(dialogs.texts(), QStringList{texts.text("readings_leave", "?")});
+    dialogs.answerNext(true);
+    find<QPushButton>("Button11")->click();
+    EXPECT_EQ(pages.currentIndex(), 0);
+
+    // Another patient: "No" keeps the readings and does not start; the same patient goes on.
+    ASSERT_TRUE(reg->patients().locate(2));
+    dialogs.clear();
+    dialogs.answerNext(false);
+    EXPECT_EQ(wizard->startTest(1), TestingWizard::Start::Refused);
+    EXPECT_EQ(dialogs.texts(), QStringList{texts.text("readings_discard", "?").arg(1)});
+    EXPECT_EQ(firstReading(), 11);
+    ASSERT_TRUE(reg->patients().locate(1));
+    dialogs.clear();
+    dialogs.answerNext(true);
+    ASSERT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
+    EXPECT_EQ(dialogs.texts(), QStringList{texts.text("readings_resume", "?")});
+    EXPECT_EQ(firstReading(), 11);
+    EXPECT_EQ(pending(), 1);
+
+    // Another patient, "Yes": discarded, nothing pending any more.
+    ASSERT_TRUE(reg->patients().locate(2));
+    dialogs.answerNext(true);
+    ASSERT_EQ(wizard->startTest(1), TestingWizard::Start::Started);
+    EXPECT_EQ(firstReading(), 0);
+    EXPECT_EQ(pending(), 0);
 }
 
 TEST_F(StartTest, OrganListsPresetBySex)
