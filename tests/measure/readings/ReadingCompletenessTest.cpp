@@ -46,8 +46,9 @@ TEST(ReadingCompleteness, CountsGapsByPointAndRefusesAWholePointOrMostOfTheGrid)
             grid[size_t(r)][size_t(p)] = 0.4; // reads as 0
         const ReadingCompleteness gaps = ReadingCompleteness::of(grid);
         EXPECT_EQ(gaps.unmeasured, c.unmeasured) << c.name;
-        if (!c.withGaps.isEmpty())
+        if (!c.withGaps.isEmpty()) {
             EXPECT_EQ(gaps.pointsWithGaps, c.withGaps) << c.name;
+        }
         EXPECT_EQ(gaps.unmeasuredPoints, c.whole) << c.name;
         EXPECT_EQ(gaps.refused(), c.refused) << c.name;
     }
