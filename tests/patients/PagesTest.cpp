@@ -79,9 +79,13 @@ TEST_F(PagesTest, AddPageStartsFreshAndAddsThroughItsButtons)
     EXPECT_EQ(name->maxLength(), 100);
 
     name->setText(QStringLiteral("старое"));
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    find<PatientGrid>("DBGridEh1")->setFocus();
     pages->showAddPatient();
     EXPECT_EQ(shownPage, QStringLiteral("TabSheet10"));
     EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(name->hasFocus()) << "the name field waits for the name";
     EXPECT_EQ(date->text(), QStringLiteral("01.01.2000"));
 
     QTest::mouseClick(find<QPushButton>("Button13"), Qt::LeftButton);

@@ -57,6 +57,31 @@ TEST_F(Messages, ShownMessagesAreDeletedAndTheCloseButtonWaitsForTheReadMark)
     EXPECT_TRUE(close->isEnabled());
 }
 
+// Esc closes the window only once it may be closed, as the close button does; Enter in the reply
+// field sends the reply.
+TEST_F(Messages, EscClosesOnlyOnceReadAndEnterSendsTheReply)
+{
+    post(7, "Новое");
+    MessagesWindow window(data);
+    window.fetchMessages();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible()) << "closed before the read mark";
+    window.findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+
+    auto* reply = window.findChild<QLineEdit*>("Edit1");
+    reply->setFocus();
+    QTest::keyClicks(reply, "Спасибо");
+    QTest::keyClick(reply, Qt::Key_Return);
+    EXPECT_TRUE(reply->text().isEmpty());
+    EXPECT_EQ(count("select count(*) from message where id_pos=0 and messag='Спасибо'"), 1);
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(Messages, MessageDatesShowAsTheStationShowsDates)
 {
     central->run("insert into message (id_pos, dat_mes, messag, id_pos_cl) values "

@@ -75,6 +75,8 @@ void AddPatientPage::prepare()
     m_date->setDate(QDate::fromString(QStringLiteral("01.01.2000"), QStringLiteral("dd.MM.yyyy")));
 }
 
+void AddPatientPage::focusName() { m_name->setFocus(); }
+
 NewPatient AddPatientPage::entered() const
 {
     NewPatient patient;

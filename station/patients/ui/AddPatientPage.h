@@ -19,6 +19,8 @@ public:
 
     // A fresh form: empty name, birth date 01.01.2000; the sex choice stays as it was.
     void prepare();
+    // The operator types the name first: the page opens with the cursor in its field.
+    void focusName();
     NewPatient entered() const;
 
     QLineEdit* nameField() const { return m_name; }

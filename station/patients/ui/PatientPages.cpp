@@ -43,6 +43,7 @@ void PatientPages::showAddPatient()
 {
     m_add->prepare();
     show(m_add);
+    m_add->focusName();
 }
 
 void PatientPages::addEnteredPatient()

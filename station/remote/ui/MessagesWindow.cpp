@@ -83,6 +83,7 @@ MessagesWindow::MessagesWindow(DataModule& data, QWidget* parent)
 
     connect(m_read, &QCheckBox::toggled, this, &MessagesWindow::readConfirmed);
     connect(m_send, &QPushButton::clicked, this, &MessagesWindow::sendReply);
+    connect(m_reply, &QLineEdit::returnPressed, this, &MessagesWindow::sendReply);
     // Nothing to send until the reply holds more than spaces.
     m_send->setEnabled(false);
     connect(m_reply, &QLineEdit::textChanged, this,
@@ -174,5 +175,8 @@ void MessagesWindow::closeEvent(QCloseEvent* event)
 
 void MessagesWindow::reject()
 {
-    // Esc and the window manager's close do nothing: the close button is the only way out.
+    // Esc and the window manager's close act as the close button: only once the messages are
+    // marked as read.
+    if (m_close->isEnabled())
+        closeWindow();
 }
