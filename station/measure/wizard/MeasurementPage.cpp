@@ -39,7 +39,7 @@ MeasurementPage::MeasurementPage(DataModule& data, MeasurementModel& model, QWid
     m_prompts->setChecked(true);
     probe->addWidget(m_prompts);
     probe->addWidget(named<QLabel>(this, "Label69", QStringLiteral("Щуп готов для измерений")));
-    probe->addWidget(named<QLabel>(this, "Label68", QStringLiteral("Для номальной роботы USB щупа,")));
+    probe->addWidget(named<QLabel>(this, "Label68", QStringLiteral("Для нормальной работы USB щупа,")));
     probe->addWidget(named<QLabel>(this, "Label70"));
     probe->addWidget(named<QPushButton>(this, "Button3", QStringLiteral("Установить драйвер")));
     for (const char* name : {"Shape1", "CheckBox4", "Label69", "Label68", "Label70", "Button3"})

@@ -24,9 +24,9 @@ struct OrganList {
 
 const OrganList kOrganLists[] = {
     {"ComboBox1", "Label1", "Желчный", "Label3", "пузырь", "Удалён", "Не удалён"},
-    {"ComboBox2", "Label2", "Матка", nullptr, nullptr, "Удалёна", "Не удалёна"},
-    {"ComboBox3", "Label5", "Яичника", "Label4", "оба", "Удалёны", "Не удалёны"},
-    {"ComboBox4", "Label11", "Предстательная", "Label12", "железа", "Удалёна", "Не удалёна"},
+    {"ComboBox2", "Label2", "Матка", nullptr, nullptr, "Удалена", "Не удалена"},
+    {"ComboBox3", "Label5", "Яичника", "Label4", "оба", "Удалены", "Не удалены"},
+    {"ComboBox4", "Label11", "Предстательная", "Label12", "железа", "Удалена", "Не удалена"},
 };
 
 QLabel* label(QWidget* parent, const char* name, const char* text)
