@@ -60,7 +60,7 @@ bool DiagnosisRun::runSteps(const std::optional<Company>& company, const Options
         return false;
     }
     m_progress.setWaiting(true);
-    m_progress.addLine(session.u(Message::RunCompanyLabel) + company->progressText());
+    m_progress.addLine(session.u(Message::RunCompanyLabel) + QLatin1Char(' ') + company->progressText());
     fileops::recreateFolder(m_data.path(QStringLiteral("TD")));
 
     QElapsedTimer clock;

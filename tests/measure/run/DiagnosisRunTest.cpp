@@ -97,7 +97,7 @@ TEST_F(DiagnosisRunTest, ACompanyWithALongNameRuns)
     DiagnosisRun run(data, stages(), progress);
     ASSERT_TRUE(run.run(company(name, 12345), {}).completed) << qPrintable(dialogs.texts().join("|"));
     EXPECT_EQ(filledFor, 12345);
-    EXPECT_EQ(progress.lines.value(0), "U34" + name.left(20));
+    EXPECT_EQ(progress.lines.value(0), "U34 " + name.left(20));
 }
 
 TEST_F(DiagnosisRunTest, CompletedRunStoresHistoryArchiveAndClearsTheMarker)
@@ -108,7 +108,7 @@ TEST_F(DiagnosisRunTest, CompletedRunStoresHistoryArchiveAndClearsTheMarker)
     EXPECT_EQ(runMarker(), 0);
     EXPECT_EQ(drawn, QStringList({"lexmark", "pozvonok", "recom", "naznach"}));
     EXPECT_EQ(filledFor, 5);
-    EXPECT_EQ(progress.lines, QStringList({"U34Компания", "U35", "U36", "U37", "U42", "U43"}));
+    EXPECT_EQ(progress.lines, QStringList({"U34 Компания", "U35", "U36", "U37", "U42", "U43"}));
     EXPECT_FALSE(progress.waiting);
 
     db::Result row = data.local().query("select file_name from dan where id=" + QString::number(outcome.historyId));
