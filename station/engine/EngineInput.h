@@ -33,7 +33,7 @@ struct EngineInput {
 // Values a run leaves behind besides its tables and the results file.
 struct EngineOutcome {
     int age = 0;
-    int slagLevel = 0;
+    int protectionStage = 0;
     double pzFrac = 0.01;
     double bioAge = 0;
     double largestRuleWeight = 0;

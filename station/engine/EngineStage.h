@@ -42,7 +42,7 @@ protected:
     db::Result central(const QString& sql);
     // The first row's value of a one-row aggregate; nullopt when NULL or no row.
     std::optional<double> scalar(const QString& sql);
-    QString d(int n) const { return m_texts.d(n); }
+    QString d(EngineText first, int step = 0) const { return m_texts.d(first, step); }
     void put(const QString& section, const QString& key, const QString& value);
 
     DataModule& m_data;

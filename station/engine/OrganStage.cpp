@@ -18,17 +18,19 @@ std::optional<double> OrganStage::organs(double sred)
 {
     std::optional<double> system14;
     const QString section = QStringLiteral("func_org");
-    db::Result systems = query(
-        QStringLiteral("SELECT n1.id, n1.mer, n1.name as name, round((max1-max2),1) as kf,\n")
-        + QStringLiteral(" case when round(max1-max2,1)<0 then ") + sql::text(QLatin1Char(' ') + d(20))
-        + QStringLiteral(" else case when round(max1-max2,1)=0 then ") + sql::text(QLatin1Char(' ') + d(21))
-        + QStringLiteral(" else ") + sql::text(QLatin1Char(' ') + d(22)) + QStringLiteral("end end AS name2,\n")
-        + QStringLiteral(" round(abs((n2.max/") + numtext::fourDecimal(sred) + QStringLiteral("-1)*100),1) AS proc\n")
-        + QStringLiteral(" FROM s_fs AS n1\n LEFT JOIN (SELECT name, max(vall_avg2) as max,\n"
-                         " max(case when nom in (1,2) then vall_avg2 else 0 end) as max1,\n"
-                         " max(case when nom in (4,5) then vall_avg2 else 0 end) as max2\n"
-                         " FROM vvod where id<71 Group by name) AS n2 ON n1.mer=n2.name"));
-    const QString neutral = QLatin1Char(' ') + d(21);
+    db::Result systems = query(QStringLiteral("SELECT n1.id, n1.mer, n1.name as name, round((max1-max2),1) as kf,\n")
+                               + QStringLiteral(" case when round(max1-max2,1)<0 then ")
+                               + sql::text(QLatin1Char(' ') + d(EngineText::ReducedFunction))
+                               + QStringLiteral(" else case when round(max1-max2,1)=0 then ")
+                               + sql::text(QLatin1Char(' ') + d(EngineText::NormalFunction)) + QStringLiteral(" else ")
+                               + sql::text(QLatin1Char(' ') + d(EngineText::IncreasedFunction))
+                               + QStringLiteral("end end AS name2,\n") + QStringLiteral(" round(abs((n2.max/")
+                               + numtext::fourDecimal(sred) + QStringLiteral("-1)*100),1) AS proc\n")
+                               + QStringLiteral(" FROM s_fs AS n1\n LEFT JOIN (SELECT name, max(vall_avg2) as max,\n"
+                                                " max(case when nom in (1,2) then vall_avg2 else 0 end) as max1,\n"
+                                                " max(case when nom in (4,5) then vall_avg2 else 0 end) as max2\n"
+                                                " FROM vvod where id<71 Group by name) AS n2 ON n1.mer=n2.name"));
+    const QString neutral = QLatin1Char(' ') + d(EngineText::NormalFunction);
     int z = 1;
     for (; systems.next(); ++z) {
         const int id = systems.toInt(QStringLiteral("id"));
@@ -36,7 +38,7 @@ std::optional<double> OrganStage::organs(double sred)
         const QString procText = systems.isNull(QStringLiteral("proc")) ? QString() : numberText(proc);
         QString tail = systems.toDouble(QStringLiteral("kf")) == 0
             ? QString()
-            : d(23) + QLatin1Char(' ') + procText + QLatin1Char('%');
+            : d(EngineText::Deviation) + QLatin1Char(' ') + procText + QLatin1Char('%');
         QString state = systems.text(QStringLiteral("name2"));
         const bool gallBladder = m_in.organs[0] == 1 && id == kGallBladderSystem;
         const bool genital = m_in.organs[1] == 1 && m_in.organs[2] == 1 && id == kGenitalSystem;
@@ -52,19 +54,21 @@ std::optional<double> OrganStage::organs(double sred)
 
     db::Result j = query(
         QStringLiteral("SELECT ABS(ROUND((MAX2/MAX1-1)*100/4,1)) AS VAL, ROUND((MAX2/MAX1-1)*100) AS KF,\n")
-        + QStringLiteral("  case when ROUND((MAX2/MAX1-1)*100,1)<0 then ") + sql::text(QLatin1Char(' ') + d(20))
-        + QStringLiteral(" else case when ROUND((MAX2/MAX1-1)*100,1)=0 then ") + sql::text(QLatin1Char(' ') + d(21))
-        + QStringLiteral(" else ") + sql::text(QLatin1Char(' ') + d(22)) + QStringLiteral("end end AS name2\n")
+        + QStringLiteral("  case when ROUND((MAX2/MAX1-1)*100,1)<0 then ")
+        + sql::text(QLatin1Char(' ') + d(EngineText::ReducedFunction))
+        + QStringLiteral(" else case when ROUND((MAX2/MAX1-1)*100,1)=0 then ")
+        + sql::text(QLatin1Char(' ') + d(EngineText::NormalFunction)) + QStringLiteral(" else ")
+        + sql::text(QLatin1Char(' ') + d(EngineText::IncreasedFunction)) + QStringLiteral("end end AS name2\n")
         + QStringLiteral(" FROM (SELECT   avg(vall) as max1,\n sum(case when id=33 then vall else 0 end) as max2\n"
                          " from vvod where  id in (31,32,33,34,35)) a"));
     j.next();
     // A J mean of 0 leaves the ratio undefined (NULL): the line then reads as balanced.
     const bool undefined = j.isNull(QStringLiteral("KF"));
     const QString state = undefined ? neutral : j.text(QStringLiteral("name2"));
-    const QString tail = !undefined && j.toInt(QStringLiteral("KF")) != 0
-        ? QLatin1Char(' ') + d(23) + QLatin1Char(' ') + numberText(j.toDouble(QStringLiteral("VAL"))) + QLatin1Char('%')
-        : QString();
-    put(section, QStringLiteral("st%1").arg(z), d(24) + QLatin1Char(' ') + state + tail);
+    const QString tail = !undefined && j.toInt(QStringLiteral("KF")) != 0 ? QLatin1Char(' ') + d(EngineText::Deviation)
+            + QLatin1Char(' ') + numberText(j.toDouble(QStringLiteral("VAL"))) + QLatin1Char('%')
+                                                                          : QString();
+    put(section, QStringLiteral("st%1").arg(z), d(EngineText::PointJ) + QLatin1Char(' ') + state + tail);
     return system14;
 }
 
@@ -89,7 +93,8 @@ void OrganStage::recovery()
             : maxGr <= 2 * t             ? QStringLiteral(" 2 ")
                                          : QStringLiteral(" 1 ");
         put(QStringLiteral("r_vost"), QStringLiteral("v%1").arg(y),
-            d(38) + grade + d(39) + QLatin1Char(' ') + groups.text(QStringLiteral("name_gru")));
+            d(EngineText::Group) + grade + d(EngineText::OfRecovery) + QLatin1Char(' ')
+                + groups.text(QStringLiteral("name_gru")));
         ++y;
     }
     put(QStringLiteral("r_vost"), QStringLiteral("kol"), QString::number(y));
@@ -115,10 +120,10 @@ QString OrganStage::bioAgeText(double bioAge) const
     const QString s = QString::number(years);
     const int last = int(years % 10);
     if (last == 1)
-        return s + QLatin1Char(' ') + d(32);
+        return s + QLatin1Char(' ') + d(EngineText::YearOne);
     if (last >= 2 && last <= 4)
-        return s + QLatin1Char(' ') + d(33);
+        return s + QLatin1Char(' ') + d(EngineText::YearsFew);
     if (last >= 5)
-        return s + QLatin1Char(' ') + d(34);
+        return s + QLatin1Char(' ') + d(EngineText::YearsMany);
     return s;
 }

@@ -43,7 +43,7 @@ void ProfileStage::dominantPhase()
             winner = k;
         }
     }
-    put(QStringLiteral("ra"), QStringLiteral("konst"), d(42 + winner));
+    put(QStringLiteral("ra"), QStringLiteral("konst"), d(EngineText::ConstitutionOfPhaseOne, winner - 1));
 }
 
 double ProfileStage::smoothing()
@@ -137,15 +137,16 @@ double ProfileStage::indicators()
     put(ra, QStringLiteral("kl_mut"), numtext::fixed(klMut, 4, 3));
 
     if (onko != 0) {
-        m_out.slagLevel = 7;
+        m_out.protectionStage = 7;
     } else {
         db::Result top = query(QStringLiteral("select id,nom,vall2 from vvod where id<71 and vall=(select max(vall) as "
                                               "mm from vvod where id<71 and m_nom=1) and m_nom=1 Order by nom desc"));
-        m_out.slagLevel = top.next() ? top.toInt(QStringLiteral("nom")) + 1 : 0;
+        m_out.protectionStage = top.next() ? top.toInt(QStringLiteral("nom")) + 1 : 0;
     }
     put(ra, QStringLiteral("st_zashl"),
-        d(35) + QLatin1Char(' ') + QString::number(m_out.slagLevel) + QLatin1Char(' ') + d(36));
-    put(ra, QStringLiteral("st_zashln"), QString::number(m_out.slagLevel));
+        d(EngineText::ProtectionStage) + QLatin1Char(' ') + QString::number(m_out.protectionStage) + QLatin1Char(' ')
+            + d(EngineText::OfSeven));
+    put(ra, QStringLiteral("st_zashln"), QString::number(m_out.protectionStage));
 
     put(ra, QStringLiteral("min_d"),
         numtext::fixed(scalar(QStringLiteral("select min(v.vall) as vall from vvod v  where id<71")).value_or(0), 4,
@@ -176,7 +177,8 @@ void ProfileStage::earlyLateRows()
     const double total = t12 + t45;
     const double r1 = total != 0 ? t12 / total : 0;
     const double r2 = total != 0 ? t45 / total : 0;
-    const QString first = d(37) + QLatin1Char(' ') + (r1 > r2 ? d(1) : d(2));
+    const QString first = d(EngineText::Processes) + QLatin1Char(' ')
+        + (r1 > r2 ? d(EngineText::EarlyPhasesPrevail) : d(EngineText::LatePhasesPrevail));
     double tep[4];
     for (int i = 0; i < 4; ++i)
         tep[i] = rows.toDouble(QStringLiteral("tep%1").arg(i + 1));
@@ -186,7 +188,7 @@ void ProfileStage::earlyLateRows()
         for (int j = 0; j < 4; ++j)
             largest = largest && (i == j || tep[i] > tep[j]);
         if (largest)
-            second = d(3 + i);
+            second = d(EngineText::PeakInPhaseTwo, i);
     }
     put(QStringLiteral("an_proc"), QStringLiteral("st2"), first + QLatin1Char(' ') + second);
 }
@@ -200,10 +202,10 @@ void ProfileStage::firstRowSpread()
                           .value_or(0));
     if (n >= 1)
         put(QStringLiteral("Ob_disb"), QStringLiteral("st1"),
-            d(n <= 3       ? 7
-                  : n <= 6 ? 8
-                  : n <= 9 ? 9
-                           : 10)
+            d(n <= 3       ? EngineText::SlightImbalance
+                  : n <= 6 ? EngineText::ModerateImbalance
+                  : n <= 9 ? EngineText::MarkedImbalance
+                           : EngineText::StrongImbalance)
                 + QLatin1Char(' '));
     put(QStringLiteral("Ob_disb"), QStringLiteral("st2"), numtext::fourDecimal(n / 12.0));
 }

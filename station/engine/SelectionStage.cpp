@@ -39,15 +39,16 @@ double SelectionStage::spine()
         QString text;
         double value = 0;
         if (m1 == 0) {
-            text = isTwoScaleSegment(id) ? d(15) : d(id > 39 ? 18 : 19);
+            text = isTwoScaleSegment(id) ? d(EngineText::SegmentNormal)
+                                         : d(id > 39 ? EngineText::NoChange : EngineText::Unremarkable);
         } else if (isTwoScaleSegment(id)) {
             const int band = r.toInt(QStringLiteral("name2"));
-            text = band >= 1 && band <= 3 ? d(14 + band) : QString();
+            text = band >= 1 && band <= 3 ? d(EngineText::SegmentNormal, band - 1) : QString();
         } else {
             const int band = r.toInt(QStringLiteral("name"));
             value = m1 * 100;
-            text = (band >= 1 && band <= 4 ? d(10 + band) : QString()) + QLatin1Char(' ') + numtext::fourDecimal(value)
-                + QLatin1Char('%');
+            text = (band >= 1 && band <= 4 ? d(EngineText::LoadNormal, band - 1) : QString()) + QLatin1Char(' ')
+                + numtext::fourDecimal(value) + QLatin1Char('%');
         }
         put(section, QStringLiteral("st%1").arg(y), text);
         put(section, QStringLiteral("sv%1").arg(y), numberText(value));

@@ -34,7 +34,8 @@ double SummaryStage::summary()
     const double tep2 = v("tep2");
     put(QStringLiteral("Gr_emoc"), QStringLiteral("st1"), numberText(tep1));
     put(QStringLiteral("Gr_emoc"), QStringLiteral("st2"), numberText(tep2));
-    put(QStringLiteral("ra"), QStringLiteral("emoc"), d(40) + (tep1 > tep2 ? d(41) : d(42)));
+    put(QStringLiteral("ra"), QStringLiteral("emoc"),
+        d(EngineText::EmotionalBackground) + (tep1 > tep2 ? d(EngineText::Excitement) : d(EngineText::Depression)));
     put(QStringLiteral("Gr_stres"), QStringLiteral("st1"), numberText(v("max_UPR")));
     put(QStringLiteral("Gr_stres"), QStringLiteral("st2"), numberText(v("sr")));
 
@@ -48,8 +49,8 @@ double SummaryStage::summary()
     const QString v1 = numtext::fixed(chol, 4, 1);
     put(QStringLiteral("Holest"), QStringLiteral("v1"), v1);
     put(QStringLiteral("Holest"), QStringLiteral("v2"), QStringLiteral("4"));
-    put(QStringLiteral("Holest"), QStringLiteral("st1"), v1 + QLatin1Char(' ') + d(25));
-    put(QStringLiteral("Holest"), QStringLiteral("st2"), QStringLiteral("4 ") + d(25));
+    put(QStringLiteral("Holest"), QStringLiteral("st1"), v1 + QLatin1Char(' ') + d(EngineText::Millimolar));
+    put(QStringLiteral("Holest"), QStringLiteral("st2"), QStringLiteral("4 ") + d(EngineText::Millimolar));
 
     const bool female = m_in.patient.sex == 0;
     const QString a = female ? QStringLiteral("70") : QStringLiteral("30");
@@ -63,7 +64,8 @@ double SummaryStage::summary()
     QString allergy;
     const int maxTC = s.toInt(QStringLiteral("max_tC"));
     if (s.toInt(QStringLiteral("max_tD")) == 3)
-        allergy = d(26) + (maxTC >= 1 && maxTC <= 5 ? QLatin1Char(' ') + d(26 + maxTC) : QString());
+        allergy = d(EngineText::AllergyTendency)
+            + (maxTC >= 1 && maxTC <= 5 ? QLatin1Char(' ') + d(EngineText::FoodAllergy, maxTC - 1) : QString());
     put(QStringLiteral("Alerg"), QStringLiteral("st1"), allergy);
     return balance;
 }
@@ -143,6 +145,6 @@ void SummaryStage::recommendations()
         put(QStringLiteral("recom"), QStringLiteral("b%1").arg(y),
             b.next() ? b.text(QStringLiteral("name")) : QString());
         put(QStringLiteral("recom"), QStringLiteral("c%1").arg(y),
-            d(48) + QLatin1Char(' ') + tops.text(QStringLiteral("name")));
+            d(EngineText::RecommendationForPoint) + QLatin1Char(' ') + tops.text(QStringLiteral("name")));
     }
 }
