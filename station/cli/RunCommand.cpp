@@ -101,8 +101,8 @@ void login(DataModule& data, const CommandArgs& args)
     attempt.setExecutable(QCoreApplication::applicationFilePath());
     switch (attempt.run({args.required("login"), args.required("password"), lang, args.has("usb")})) {
     case LoginAttempt::Outcome::LoggedIn: break;
-    case LoginAttempt::Outcome::SiteUnreachable: throw RunFailure(texts.v[5]);
-    case LoginAttempt::Outcome::NoSingleOperator: throw RunFailure(texts.v[4]);
+    case LoginAttempt::Outcome::SiteUnreachable: throw RunFailure(texts.siteUnreachable);
+    case LoginAttempt::Outcome::NoSingleOperator: throw RunFailure(texts.wrongLogin);
     case LoginAttempt::Outcome::AlreadyRunning:
     case LoginAttempt::Outcome::Failed: throw RunFailure(QStringLiteral("login failed"));
     }

@@ -11,10 +11,23 @@
 class Session;
 
 // The station's interface texts of base/lang.ini, read for one language code.
-// Captions P1-P9 and status texts v1-v5 of the login dialog.
+// The login dialog's captions P1-P9 and the login's status texts v1-v5.
 struct LoginTexts {
-    std::array<QString, 10> p; // p[1]..p[9]
-    std::array<QString, 6> v;  // v[1]..v[5]
+    QString windowTitle;   // P1
+    QString passwordLabel; // P2
+    QString loginLabel;    // P3
+    QString title;         // P4
+    QString subtitle;      // P5
+    QString okButton;      // P6
+    QString cancelButton;  // P7
+    QString prompt;        // P8
+    QString usbProbe;      // P9
+
+    QString checkingSite;     // v1
+    QString connecting;       // v2
+    QString checkingPassword; // v3
+    QString wrongLogin;       // v4
+    QString siteUnreachable;  // v5
 
     static LoginTexts load(const QString& programFolder, const QString& lang);
 };

@@ -17,10 +17,10 @@ LoginAttempt::LoginAttempt(DataModule& data, const LoginTexts& texts, StatusSink
 {
 }
 
-void LoginAttempt::status(int n) const
+void LoginAttempt::status(const QString& text) const
 {
     if (m_status)
-        m_status(m_texts.v[size_t(n)]);
+        m_status(text);
 }
 
 LoginAttempt::Outcome LoginAttempt::run(const LoginInput& input)
@@ -53,21 +53,21 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
     const QString serverNumber = m_data.lookupServer();
 
     m_data.loggedIn = false;
-    status(1);
+    status(m_texts.checkingSite);
     if (!checkSiteReachable(m_data.siteHost)) {
-        status(5);
+        status(m_texts.siteUnreachable);
         return Outcome::SiteUnreachable;
     }
-    status(2);
+    status(m_texts.connecting);
     m_data.central().setServerCa(db::centralCaFile(m_data.session().folder()));
     m_data.connectCentral();
-    status(3);
+    status(m_texts.checkingPassword);
 
     m_data.setOperatorCredentials(input.user, input.password);
     m_data.logOperatorIn(installationDescription(m_data.session().folder(), m_executable, version, serverNumber));
     db::Result& row = m_data.operatorRow();
     if (row.rowCount() != 1) {
-        status(4);
+        status(m_texts.wrongLogin);
         return Outcome::NoSingleOperator;
     }
     m_data.operatorId = row.toInt(QStringLiteral("id"));

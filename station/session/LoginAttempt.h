@@ -45,7 +45,7 @@ public:
 
 private:
     Outcome attempt(const LoginInput& input);
-    void status(int n) const;
+    void status(const QString& text) const;
 
     DataModule& m_data;
     LoginTexts m_texts;

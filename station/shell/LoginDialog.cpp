@@ -162,15 +162,15 @@ void LoginDialog::loadTexts()
 {
     m_texts = LoginTexts::load(m_data.session().folder(), m_data.lang);
     qt_translations::follow(m_data.lang);
-    setWindowTitle(m_texts.p[1]);
-    m_passwordLabel->setText(m_texts.p[2]);
-    m_loginLabel->setText(m_texts.p[3]);
-    m_title->setText(m_texts.p[4]);
-    m_subtitle->setText(m_texts.p[5]);
-    m_ok->setText(m_texts.p[6]);
-    m_cancel->setText(m_texts.p[7]);
-    m_status->setText(m_texts.p[8]);
-    m_checkUsb->setText(m_texts.p[9]);
+    setWindowTitle(m_texts.windowTitle);
+    m_passwordLabel->setText(m_texts.passwordLabel);
+    m_loginLabel->setText(m_texts.loginLabel);
+    m_title->setText(m_texts.title);
+    m_subtitle->setText(m_texts.subtitle);
+    m_ok->setText(m_texts.okButton);
+    m_cancel->setText(m_texts.cancelButton);
+    m_status->setText(m_texts.prompt);
+    m_checkUsb->setText(m_texts.usbProbe);
 }
 
 void LoginDialog::languageChosen()

@@ -243,9 +243,9 @@ TEST_F(LoginSettings, StatusTextsFollowTheSteps)
     };
     const LoginTexts t = LoginTexts::load(folder.path(), "ru");
     const Case cases[] = {
-        {"secret", true, LoginAttempt::Outcome::LoggedIn, {t.v[1], t.v[2], t.v[3]}},
-        {"wrong", true, LoginAttempt::Outcome::NoSingleOperator, {t.v[1], t.v[2], t.v[3], t.v[4]}},
-        {"secret", false, LoginAttempt::Outcome::SiteUnreachable, {t.v[1], t.v[5]}},
+        {"secret", true, LoginAttempt::Outcome::LoggedIn, {t.checkingSite, t.connecting, t.checkingPassword}},
+        {"wrong", true, LoginAttempt::Outcome::NoSingleOperator, {t.checkingSite, t.connecting, t.checkingPassword, t.wrongLogin}},
+        {"secret", false, LoginAttempt::Outcome::SiteUnreachable, {t.checkingSite, t.siteUnreachable}},
     };
     for (const Case& c : cases) {
         if (!c.webUp)
