@@ -60,7 +60,7 @@ bool ServerSelector::works(const ServerRow& server, const QString& serverCa)
 
 int ServerSelector::select()
 {
-    m_view.showStatus(m_texts.status(14));
+    m_view.showStatus(m_texts.status(UpdaterStatus::SelectingServer));
     // Server 0 is the answer both when it works and when it does not, so only server 1 is
     // probed: a dead server 0 would cost a time-out for nothing.
     db::Result list = m_local.query(QStringLiteral("select * from servlist where id=1"));

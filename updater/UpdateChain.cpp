@@ -106,7 +106,7 @@ bool UpdateChain::nextVersion(QString* version)
 {
     *version = StationSettings(m_folder).release();
     m_view.showVersion(*version);
-    m_view.showStatus(m_texts.status(2));
+    m_view.showStatus(m_texts.status(UpdaterStatus::Checking));
     if (*version == kInstal)
         return true;
     bool ok = false;
@@ -121,8 +121,8 @@ bool UpdateChain::nextVersion(QString* version)
 
 QString UpdateChain::download(const Source& source, const QString& version)
 {
-    m_view.showStatus(m_texts.status(3));
-    folderops::deleteFolder(path(QStringLiteral("upd")), false, m_texts.status(1));
+    m_view.showStatus(m_texts.status(UpdaterStatus::Downloading));
+    folderops::deleteFolder(path(QStringLiteral("upd")), false, m_texts.status(UpdaterStatus::CannotDeleteFile));
     // A folder lost by hand would otherwise end every chain before its first package.
     folderops::createFolder(path(QStringLiteral("upd")));
     FtpRequest request = source.ftp;
@@ -194,7 +194,8 @@ bool UpdateChain::pass(const Source& source, Outcome* outcome)
         return false;
     m_view.showProgress(0);
     if (!checkSiteReachable(source.site)) {
-        m_dialogs.information(m_texts.status(9) + kCrLf + m_texts.status(10));
+        m_dialogs.information(m_texts.status(UpdaterStatus::ServerUnreachable) + kCrLf
+                              + m_texts.status(UpdaterStatus::CheckTheConnection));
         m_view.showProgress(0);
         return false;
     }
@@ -202,7 +203,7 @@ bool UpdateChain::pass(const Source& source, Outcome* outcome)
     const QString error = download(source, version);
     if (error.size() > 5) {
         UpdateLog(path(QStringLiteral("Jupdate.ini"))).write(QString(), error);
-        m_view.showStatus(m_texts.status(5));
+        m_view.showStatus(m_texts.status(UpdaterStatus::NoFurtherUpdates));
         m_view.showProgress(0);
         *outcome = endWithStation();
         return false;
@@ -245,7 +246,8 @@ UpdateChain::Outcome UpdateChain::endWithStation()
 
 UpdateChain::Outcome UpdateChain::failedPass()
 {
-    m_dialogs.information(m_texts.status(7) + kCrLf + m_texts.status(8));
-    m_view.showStatus(m_texts.status(7));
+    m_dialogs.information(m_texts.status(UpdaterStatus::NotInstalled) + kCrLf
+                          + m_texts.status(UpdaterStatus::ContactSupport));
+    m_view.showStatus(m_texts.status(UpdaterStatus::NotInstalled));
     return Outcome::StayOpen;
 }

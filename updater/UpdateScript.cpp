@@ -119,7 +119,7 @@ int UpdateScript::run()
     m_script = loadScript(scriptPath);
     m_status = 0;
     m_lastDeleteError.clear();
-    m_view.showStatus(m_texts.status(11));
+    m_view.showStatus(m_texts.status(UpdaterStatus::Installing));
     BusyCursor cursor(m_view);
     delFile();
     delDir();
@@ -127,7 +127,7 @@ int UpdateScript::run()
     if (!extrZip())
         return m_status;
     copyFile();
-    m_view.showStatus(m_texts.status(13));
+    m_view.showStatus(m_texts.status(UpdaterStatus::UpdatingDatabase));
     execSql();
     fileSql();
     return m_status;
@@ -155,7 +155,7 @@ void UpdateScript::delDir()
         const QString path = folderops::resolveInside(m_folder, entry);
         if (refuseOutside(QStringLiteral("DelDir"), path, entry))
             continue;
-        m_lastDeleteError = folderops::deleteFolder(path, true, m_texts.status(1));
+        m_lastDeleteError = folderops::deleteFolder(path, true, m_texts.status(UpdaterStatus::CannotDeleteFile));
     }
 }
 

@@ -15,6 +15,21 @@ struct UpdaterSettings {
     static UpdaterSettings read(const QString& programFolder);
 };
 
+// The status texts upd1..upd20 by what they say; each value is its key's number.
+enum class UpdaterStatus {
+    CannotDeleteFile = 1,
+    Checking = 2,
+    Downloading = 3,
+    NoFurtherUpdates = 5,
+    NotInstalled = 7,
+    ContactSupport = 8,
+    ServerUnreachable = 9,
+    CheckTheConnection = 10,
+    Installing = 11,
+    UpdatingDatabase = 13,
+    SelectingServer = 14,
+};
+
 // The updater's texts of base/lang.ini: window captions up1..up9 and the status texts
 // upd1..upd<upd_n> (a table of 20).
 class UpdaterTexts {
@@ -26,6 +41,7 @@ public:
     bool fileFound() const { return m_texts.fileFound(); }
     // A status text, empty when not loaded or outside 1..20.
     QString status(int number) const;
+    QString status(UpdaterStatus which) const { return status(int(which)); }
     // True when the language's section holds the key upN.
     bool hasCaption(int number) const;
     // The value of upN, or def when the file or the key is missing.

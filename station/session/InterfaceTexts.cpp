@@ -10,10 +10,10 @@ LoginTexts LoginTexts::load(const QString& programFolder, const QString& lang)
     const LanguageTexts texts = LanguageTexts::load(programFolder, lang);
     LoginTexts t;
     const std::pair<QString LoginTexts::*, const char*> keys[] = {
-        {&LoginTexts::windowTitle, "P1"},  {&LoginTexts::passwordLabel, "P2"}, {&LoginTexts::loginLabel, "P3"},
-        {&LoginTexts::title, "P4"},        {&LoginTexts::subtitle, "P5"},      {&LoginTexts::okButton, "P6"},
-        {&LoginTexts::cancelButton, "P7"}, {&LoginTexts::prompt, "P8"},        {&LoginTexts::usbProbe, "P9"},
-        {&LoginTexts::checkingSite, "v1"}, {&LoginTexts::connecting, "v2"},    {&LoginTexts::checkingPassword, "v3"},
+        {&LoginTexts::windowTitle, "P1"},  {&LoginTexts::passwordLabel, "P2"},   {&LoginTexts::loginLabel, "P3"},
+        {&LoginTexts::title, "P4"},        {&LoginTexts::subtitle, "P5"},        {&LoginTexts::okButton, "P6"},
+        {&LoginTexts::cancelButton, "P7"}, {&LoginTexts::prompt, "P8"},          {&LoginTexts::usbProbe, "P9"},
+        {&LoginTexts::checkingSite, "v1"}, {&LoginTexts::connecting, "v2"},      {&LoginTexts::checkingPassword, "v3"},
         {&LoginTexts::wrongLogin, "v4"},   {&LoginTexts::siteUnreachable, "v5"},
     };
     for (const auto& [member, key] : keys)

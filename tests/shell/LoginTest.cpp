@@ -244,7 +244,10 @@ TEST_F(LoginSettings, StatusTextsFollowTheSteps)
     const LoginTexts t = LoginTexts::load(folder.path(), "ru");
     const Case cases[] = {
         {"secret", true, LoginAttempt::Outcome::LoggedIn, {t.checkingSite, t.connecting, t.checkingPassword}},
-        {"wrong", true, LoginAttempt::Outcome::NoSingleOperator, {t.checkingSite, t.connecting, t.checkingPassword, t.wrongLogin}},
+        {"wrong",
+         true,
+         LoginAttempt::Outcome::NoSingleOperator,
+         {t.checkingSite, t.connecting, t.checkingPassword, t.wrongLogin}},
         {"secret", false, LoginAttempt::Outcome::SiteUnreachable, {t.checkingSite, t.siteUnreachable}},
     };
     for (const Case& c : cases) {
