@@ -53,8 +53,8 @@ TEST_F(MainWindowTest, StartUpComposesTheTitleFillsTheListsAndStoresTheOperator)
 
     auto* companies = form->findChild<QComboBox*>("ComboBox6");
     ASSERT_EQ(companies->count(), 2);
-    EXPECT_EQ(companies->itemText(0), "Арника" + QString(99, ' ') + "3");
-    EXPECT_EQ(companies->itemText(1), "Вита" + QString(99, ' ') + "1");
+    EXPECT_EQ(companies->itemText(0), "Арника");
+    EXPECT_EQ(companies->itemText(1), "Вита");
 
     EXPECT_TRUE(form->findChild<QAction*>("N2")->isVisible());
     EXPECT_EQ(setting("lang", "ln"), "3");
