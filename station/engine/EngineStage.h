@@ -13,7 +13,7 @@ class DataModule;
 // What the stages of one diagnosis share: the connections, the input, what the run has found so
 // far, the engine's texts and the results document being written.
 struct EngineContext {
-    EngineContext(DataModule& data, EngineInput input) : data(data), in(std::move(input)) {}
+    EngineContext(DataModule& station, EngineInput input) : data(station), in(std::move(input)) {}
 
     DataModule& data;
     EngineInput in;

@@ -11,7 +11,7 @@ class DataModule;
 // (they live for the whole session, so values one page sets are still there on the next page)
 // and the two values of the run the pages need besides the results files.
 struct PageContext {
-    explicit PageContext(DataModule& data) : data(data) {}
+    explicit PageContext(DataModule& station) : data(station) {}
 
     DataModule& data;
     ChartSet charts;

@@ -14,7 +14,7 @@ constexpr int kEditBorder = 4;
 
 void installSubstitutions()
 {
-    static const bool done = [] {
+    [[maybe_unused]] static const bool done = [] {
         QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
         QFont::insertSubstitution(QStringLiteral("Arial Cyr"), QStringLiteral("Liberation Sans"));
         QFont::insertSubstitution(QStringLiteral("Times New Roman Cyr"), QStringLiteral("Liberation Serif"));
@@ -25,7 +25,6 @@ void installSubstitutions()
         QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
         return true;
     }();
-    (void)done;
 }
 
 // Greedy breaking of one paragraph at spaces; a word wider than a line breaks inside.
