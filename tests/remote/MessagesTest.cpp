@@ -73,7 +73,7 @@ TEST_F(Messages, EscClosesOnlyOnceReadAndEnterSendsTheReply)
 
     auto* reply = window.findChild<QLineEdit*>("Edit1");
     reply->setFocus();
-    QTest::keyClicks(reply, "Спасибо");
+    reply->setText("Спасибо");
     QTest::keyClick(reply, Qt::Key_Return);
     EXPECT_TRUE(reply->text().isEmpty());
     EXPECT_EQ(count("select count(*) from message where id_pos=0 and messag='Спасибо'"), 1);

@@ -29,7 +29,7 @@ TEST(ReadingCompleteness, CountsGapsByPointAndRefusesAWholePointOrMostOfTheGrid)
         pointA.push_back({r, 1});
     for (int r = 0; r < 5; ++r)
         for (int p = 0; p < 14; ++p)
-            if ((r * 14 + p) % 2 == 0)
+            if ((r + p) % 2 == 0) // a checkerboard: every point keeps two or three readings
                 half.push_back({r, p});
     overHalf = half;
     overHalf.push_back({0, 1});

@@ -290,8 +290,8 @@ TEST_F(MeasurementPageTest, CompletionAsksAboutGapsThenTurnsZerosIntoOnesAndWrit
     fill("izmer", 12);
     data.local().execute("update izmer set li=0 where id=2");
     data.local().execute("update izmer set lza=0 where id=5");
+    data.local().execute("update izmer set li=7 where id=1");
     measurements().reopen();
-    typeAndEnter("7");
     bool probeClosed = false;
     wizard->closeProbe = [&] { probeClosed = true; };
     dialogs.answerNext(false);

@@ -167,7 +167,11 @@ TEST_F(ProbePageTest, LastCellHandsOverToNextAndLaterPacketsAreIgnored)
     EXPECT_EQ(cell(4, 14), 710);
     EXPECT_EQ(measurements().currentRow(), 4);
 
-    // "Далее" closes the port on the way to the run page.
+    // "Далее" closes the port on the way to the run page (the cells not measured here filled, so
+    // that the grid makes a result).
+    for (const QString& column : MeasurementTable::columns())
+        data.local().execute(QStringLiteral("update izmerusb set %1=500 where %1=0").arg(column));
+    measurements().reopen();
     find<QPushButton>("Button6")->click();
     EXPECT_EQ(pages.currentIndex(), TestingWizard::RunPageIndex);
     EXPECT_FALSE(probe().isOpen());

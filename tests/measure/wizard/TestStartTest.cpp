@@ -164,7 +164,7 @@ TEST_F(StartTest, OrganListsPresetBySex)
         }
     }
     EXPECT_EQ(find<QComboBox>("ComboBox2")->currentText(), QStringLiteral("---"));
-    EXPECT_EQ(find<QComboBox>("ComboBox4")->currentText(), QStringLiteral("Не удалёна"));
+    EXPECT_EQ(find<QComboBox>("ComboBox4")->currentText(), QStringLiteral("Не удалена"));
 }
 
 TEST_F(StartTest, RepeatRefusals)
