@@ -36,7 +36,6 @@ run_case() {
     || { cat "$work/err" >&2; exit 1; }
   mkdir -p "$out/$name/archive"
   cp -r "$work/station/TD" "$out/$name/TD"
-  cp "$work/station/base/"*.ini "$out/$name/" 2>/dev/null || true
   archive="$work/station/$(head -1 "$work/out")"
   (cd "$out/$name/archive" && unzip -q "$archive")
   unzip -Z1 "$archive" > "$out/$name/members.txt"

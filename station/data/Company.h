@@ -8,8 +8,8 @@ struct Company {
     int id = 0;
     QString name;
 
-    // The text of the company list: the name, then the id right-aligned in 100 characters, so
-    // that the list sorts by name and two companies of one name stay apart.
+    // The order of the company list: the name, then the id right-aligned in 100 characters, so
+    // that the list sorts by name and two companies of one name keep the order of their ids.
     QString listText() const { return name + QString::number(id).rightJustified(100, QLatin1Char(' ')); }
     // What the history keeps of the company: the first 50 characters of its name.
     QString historyText() const { return name.left(50).trimmed(); }

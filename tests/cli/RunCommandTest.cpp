@@ -149,23 +149,17 @@ TEST_F(RunCommand, BadInputGetsOneMessageAndWritesNothing)
         QStringList args;
         const char* message;
     };
+    // A run of patient 1 with the readings of a file of the folder.
+    const auto withReadings = [this](const char* file) {
+        return QStringList{"run",        "--login",         "demo",     "--password", "demo",
+                           "--readings", folder.file(file), "--organs", "0,0,0,0",    "--patient",
+                           "1",          "--company",       "1",        "--kind",     "1"};
+    };
     const Case cases[] = {
-        {"short readings",
-         {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("short.txt"), "--organs", "0,0,0,0",
-          "--patient", "1", "--company", "1", "--kind", "1"},
-         "5 lines"},
-        {"letters",
-         {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("letters.txt"), "--organs",
-          "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
-         "'x' is not a reading"},
-        {"a point never measured",
-         {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("no-a.txt"), "--organs", "0,0,0,0",
-          "--patient", "1", "--company", "1", "--kind", "1"},
-         "points A unmeasured"},
-        {"most readings 0",
-         {"run", "--login", "demo", "--password", "demo", "--readings", folder.file("mostly-0.txt"), "--organs",
-          "0,0,0,0", "--patient", "1", "--company", "1", "--kind", "1"},
-         "49 of the 70 readings"},
+        {"short readings", withReadings("short.txt"), "5 lines"},
+        {"letters", withReadings("letters.txt"), "'x' is not a reading"},
+        {"a point never measured", withReadings("no-a.txt"), "points A unmeasured"},
+        {"most readings 0", withReadings("mostly-0.txt"), "49 of the 70 readings"},
         {"unknown patient", runArgs({"--patient", "999", "--company", "1", "--kind", "1"}), "no patient 999"},
         {"unknown company",
          runArgs({"--new-patient", "Новый Пациент", "--birth", "01.01.1990", "--sex", "1", "--company", "77", "--kind",
