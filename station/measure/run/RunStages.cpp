@@ -17,7 +17,12 @@ DiagnosisRun::Stages RunStages::stages()
         m_engine.emplace(m_data, m_input);
         m_engine->fillInputTable();
     };
-    s.runDiagnosis = [this] { m_engine->runDiagnosis(); };
+    s.runDiagnosis = [this] {
+        m_engine->runDiagnosis();
+        // What the pages take from the run, once for all of them.
+        m_pages->setLargestRuleWeight(m_engine->outcome().largestRuleWeight);
+        m_pages->setPatientSex(m_input.patient.sex);
+    };
     s.drawPage = [this](const QString& generator, int company, const DiagnosisRun::Stages::PageSaved& pageSaved) {
         drawPage(generator, company, pageSaved);
     };
@@ -27,8 +32,6 @@ DiagnosisRun::Stages RunStages::stages()
 
 void RunStages::drawPage(const QString& generator, int company, const DiagnosisRun::Stages::PageSaved& pageSaved)
 {
-    m_pages->setLargestRuleWeight(m_engine->outcome().largestRuleWeight);
-    m_pages->setPatientSex(m_input.patient.sex);
     m_pages->setPageSaved(pageSaved);
     // The hook belongs to this drawing only, also when it throws.
     const auto unhook = qScopeGuard([this] { m_pages->setPageSaved({}); });

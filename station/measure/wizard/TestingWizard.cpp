@@ -249,16 +249,15 @@ bool TestingWizard::acceptGaps(const MeasurementTable::Grid& grid) const
     const ReadingCompleteness gaps = ReadingCompleteness::of(grid);
     if (gaps.unmeasured == 0)
         return true;
-    const auto text = [this](const char* key) { return languageText(key); };
     const QString of = QString::number(ReadingCompleteness::kCells);
     if (!gaps.unmeasuredPoints.isEmpty()) {
-        m_data.dialogs().information(text("grid_points").arg(gaps.unmeasuredPoints.join(QStringLiteral(", "))));
+        m_data.dialogs().information(languageText("grid_points").arg(gaps.unmeasuredPoints.join(QStringLiteral(", "))));
         return false;
     }
     if (gaps.refused()) {
-        m_data.dialogs().information(text("grid_most").arg(gaps.unmeasured).arg(of));
+        m_data.dialogs().information(languageText("grid_most").arg(gaps.unmeasured).arg(of));
         return false;
     }
     return m_data.dialogs().question(
-        text("grid_gaps").arg(gaps.unmeasured).arg(of, gaps.pointsWithGaps.join(QStringLiteral(", "))));
+        languageText("grid_gaps").arg(gaps.unmeasured).arg(of, gaps.pointsWithGaps.join(QStringLiteral(", "))));
 }
