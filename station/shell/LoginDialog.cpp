@@ -40,8 +40,8 @@ QStatusBar::item { border: none; }
 )";
 } // namespace
 
-LoginDialog::LoginDialog(DataModule& data, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data)
+LoginDialog::LoginDialog(DataModule& station, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(station)
 {
     setObjectName(QStringLiteral("LoginDialog"));
     setFixedSize(kWidth, kHeight);

@@ -16,7 +16,7 @@ class QPushButton;
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit LoginDialog(DataModule& data, QWidget* parent = nullptr);
+    explicit LoginDialog(DataModule& station, QWidget* parent = nullptr);
 
     // Fills the dialog from the settings file; runs once, when the dialog is first shown.
     void fillFromSettings();

@@ -19,8 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-MeasurementPage::MeasurementPage(DataModule& data, MeasurementModel& model, QWidget* parent)
-    : QWidget(parent), m_data(data), m_model(model)
+MeasurementPage::MeasurementPage(DataModule& station, MeasurementModel& model, QWidget* parent)
+    : QWidget(parent), m_data(station), m_model(model)
 {
     setObjectName(QStringLiteral("TabSheet3"));
     auto* layout = new QHBoxLayout(this);

@@ -30,7 +30,7 @@ class MeasurementPage : public QWidget {
     Q_OBJECT
 
 public:
-    MeasurementPage(DataModule& data, MeasurementModel& model, QWidget* parent = nullptr);
+    MeasurementPage(DataModule& station, MeasurementModel& model, QWidget* parent = nullptr);
 
     MeasurementGrid* grid() const { return m_grid; }
     QPushButton* nextButton() const { return m_next; }

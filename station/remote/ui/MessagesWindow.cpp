@@ -42,8 +42,8 @@ QString linked(const QString& line)
 }
 } // namespace
 
-MessagesWindow::MessagesWindow(DataModule& data, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data), m_center(data)
+MessagesWindow::MessagesWindow(DataModule& station, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(station), m_center(station)
 {
     setObjectName(QStringLiteral("Tmess1"));
     setFixedSize(573, 396);

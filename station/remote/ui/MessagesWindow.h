@@ -16,7 +16,7 @@ class QTextBrowser;
 class MessagesWindow : public QDialog {
     Q_OBJECT
 public:
-    MessagesWindow(DataModule& data, QWidget* parent = nullptr);
+    MessagesWindow(DataModule& station, QWidget* parent = nullptr);
 
     // Fills the window from the central server, as when it is shown.
     void fetchMessages();

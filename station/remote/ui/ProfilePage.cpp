@@ -27,7 +27,7 @@ const FieldSpec kFields[] = {
 };
 } // namespace
 
-ProfilePage::ProfilePage(DataModule& data, QWidget* parent) : QWidget(parent), m_data(data)
+ProfilePage::ProfilePage(DataModule& station, QWidget* parent) : QWidget(parent), m_data(station)
 {
     setObjectName(QStringLiteral("TabSheet9"));
     auto* outer = new QVBoxLayout(this);

@@ -12,7 +12,7 @@ class QLineEdit;
 class ProfilePage : public QWidget {
     Q_OBJECT
 public:
-    ProfilePage(DataModule& data, QWidget* parent = nullptr);
+    ProfilePage(DataModule& station, QWidget* parent = nullptr);
 
     // Loads the fields from the operator's current row; false (fields kept) when the central
     // server cannot be reached. The caller shows the page on true.

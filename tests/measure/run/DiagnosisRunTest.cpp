@@ -21,7 +21,7 @@ namespace {
 class RecordingProgress : public RunProgress {
 public:
     void addLine(const QString& line) override { lines << line; }
-    void setWaiting(bool waiting) override { this->waiting = waiting; }
+    void setWaiting(bool on) override { waiting = on; }
     QStringList lines;
     bool waiting = false;
 };

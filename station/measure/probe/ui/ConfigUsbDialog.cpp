@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ConfigUsbDialog::ConfigUsbDialog(DataModule& data, QString& portSetting, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data),
+ConfigUsbDialog::ConfigUsbDialog(DataModule& station, QString& portSetting, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(station),
       m_portSetting(portSetting)
 {
     setObjectName(QStringLiteral("TConfigUsb"));

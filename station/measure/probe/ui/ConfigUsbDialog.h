@@ -15,7 +15,7 @@ class QPushButton;
 class ConfigUsbDialog : public QDialog {
     Q_OBJECT
 public:
-    ConfigUsbDialog(DataModule& data, QString& portSetting, QWidget* parent = nullptr);
+    ConfigUsbDialog(DataModule& station, QString& portSetting, QWidget* parent = nullptr);
 
     void startDriverInstall();
     void advanceProgress();
