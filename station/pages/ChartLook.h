@@ -36,5 +36,6 @@ struct ChartLook {
     std::vector<Series> series;
     std::vector<Axis> axes; // visible axes only
     std::vector<Text> texts;
-    bool symbolLegend = false; // the chart library's legend, a coloured symbol beside each entry
+    bool symbolLegend = false;   // the chart library's legend, a coloured symbol beside each entry
+    QStringList shortenedLabels; // axis labels the chart library cut to fit ("B…"), as drawn
 };

@@ -35,7 +35,7 @@ const QColor kGaugeBlue(138, 194, 227);
 
 ChartSet::ChartSet()
     : measurements({1033, 196}, 17, 10, 13), repeatMeasurements({560, 102}, 8, 6, 11), vitamins({990, 158}, 21, true),
-      earlierVitamins({676, 99}, 16, false), currentVitamins({676, 99}, 16, false),
+      earlierVitamins({676, 99}, 12, false), currentVitamins({676, 99}, 12, false),
       riskGauge({208, 193}, gaugeColour(0), 19), earlierRiskGauge({138, 138}, kGaugeBlue, 15),
       currentRiskGauge({138, 138}, kGaugeBlue, 15),
       cancerMarkers({211, 188}, look(kSpring, kRed, 68, 19, 0.95, true, false)),

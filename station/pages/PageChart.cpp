@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHorizontalBarSeries>
 #include <QLegend>
 #include <QPainter>
@@ -168,6 +169,12 @@ ChartLook PageChart::look() const
     for (const Caption& caption : captions())
         look.texts.push_back({caption.text, caption.font.pixelSize(), caption.font.bold(), false});
     look.symbolLegend = m_chart->legend()->isVisible();
+    for (const QGraphicsItem* item : m_scene->items())
+        if (auto* text = qgraphicsitem_cast<const QGraphicsTextItem*>(item); text && text->isVisible()) {
+            const QString drawn = text->toPlainText();
+            if (drawn.endsWith(QChar(0x2026)) || drawn.endsWith(QLatin1String("...")))
+                look.shortenedLabels << drawn;
+        }
     return look;
 }
 

@@ -5,7 +5,9 @@
 
 void PageFamily::paste(PageChart& chart, const LayoutRow& row)
 {
-    m_page.pasteChart(chart.render(), chart.look(), row.x, row.y);
+    // Rendered first: the look then describes the chart as drawn (its laid-out labels too).
+    const QImage image = chart.render();
+    m_page.pasteChart(image, chart.look(), row.x, row.y);
 }
 
 void PageFamily::fillMeasure(MeasureChart& chart, const IniDocument& results)

@@ -110,8 +110,8 @@ const Design kDesigns[] = {
      {},
      legendAndFoot("Эмоции         Разум")},
     {"Chart9", "lex2", {401, 159}, {{kFemale, 0, 0.95}, {kMale, 0, 0.95}}, {}, legendAndFoot("Стресс         Покой")},
-    {"Chart10", "slex", {676, 99}, kTrack, {{kVitamins, 16, false}}, {}},
-    {"Chart11", "slex", {676, 99}, kTrack, {{kVitamins, 16, false}}, {}},
+    {"Chart10", "slex", {676, 99}, kTrack, {{kVitamins, 12, false}}, {}},
+    {"Chart11", "slex", {676, 99}, kTrack, {{kVitamins, 12, false}}, {}},
     {"Chart12", "slex", {138, 138}, gauge({138, 194, 227}), {{{}, 0, false}}, {{"63%", 15, true}}},
     {"Chart13", "slex", {138, 138}, gauge({138, 194, 227}), {{{}, 0, false}}, {{"37%", 15, true}}},
     {"Chart14",
@@ -165,6 +165,7 @@ PageWorld::Values chartResults(bool current)
 
 void expectLook(const ChartLook& seen, const Design& d)
 {
+    EXPECT_TRUE(seen.shortenedLabels.isEmpty()) << qPrintable(seen.shortenedLabels.join(", "));
     EXPECT_EQ(seen.size, d.size);
     EXPECT_FALSE(seen.symbolLegend) << "legends are plain text";
     ASSERT_EQ(seen.series.size(), d.series.size());
