@@ -1,6 +1,9 @@
 #include "common/Desktop.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace desktop {
 
@@ -22,3 +25,9 @@ bool open(const QUrl& url)
 void setOpener(Opener replacement) { opener() = std::move(replacement); }
 
 } // namespace desktop
+
+QString desktop::documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}

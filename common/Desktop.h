@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 #include <functional>
 
@@ -10,4 +11,7 @@ using Opener = std::function<bool(const QUrl&)>;
 bool open(const QUrl& url);
 // Replaces the opener; an empty function restores the desktop's own.
 void setOpener(Opener opener);
+// Where a file the operator saves starts out: the documents folder, or the home folder on a
+// system that has none (never the station's own folder).
+QString documentsFolder();
 } // namespace desktop

@@ -46,10 +46,13 @@ double PageStack::fitWidthZoom(int width) const
 
 double PageStack::fitPageZoom(const QSize& area) const
 {
-    if (m_sizes.isEmpty() || m_sizes[0].isEmpty())
+    // The largest page decides, so every page fits.
+    QSize largest;
+    for (const QSize& size : m_sizes)
+        largest = largest.expandedTo(size);
+    if (largest.isEmpty())
         return 1.0;
-    return qMin(double(area.width() - 2 * kGap) / m_sizes[0].width(),
-                double(area.height() - 2 * kGap) / m_sizes[0].height());
+    return qMin(double(area.width() - 2 * kGap) / largest.width(), double(area.height() - 2 * kGap) / largest.height());
 }
 
 QSize PageStack::scaled(const QSize& size) const

@@ -21,7 +21,7 @@ public:
 
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
-    // The zoom at which the widest page fills the width / the first page fits the given area.
+    // The zoom at which the widest page fills the width / the largest page fits the given area.
     double fitWidthZoom(int width) const;
     double fitPageZoom(const QSize& area) const;
 

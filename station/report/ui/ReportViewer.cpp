@@ -2,7 +2,9 @@
 
 #include "common/Desktop.h"
 #include "common/Dialogs.h"
+#include "common/ui/ScreenPlacement.h"
 #include "station/report/ReportPdf.h"
+#include "station/report/ui/DragToPan.h"
 #include "station/report/ui/PageStack.h"
 #include "station/report/ui/ReportPrinting.h"
 
@@ -19,7 +21,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,7 +71,7 @@ ReportViewer::ReportViewer(ReportDocument document, ReportTexts texts, Dialogs& 
     m_status = new QLabel(m_texts.text(QStringLiteral("11")), this);
     m_status->setObjectName(QStringLiteral("LoadLabel"));
     layout->addWidget(m_status);
-    resize(1100, 800);
+    screen_placement::place(*this, QSize(1100, 800));
     loadPages();
 }
 
@@ -150,6 +151,7 @@ void ReportViewer::buildPages()
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_area->setAlignment(Qt::AlignHCenter);
     m_area->setWidget(m_stack);
+    new DragToPan(*m_area, *m_stack);
 }
 
 void ReportViewer::loadPages()
@@ -198,7 +200,11 @@ void ReportViewer::applyZoom()
     const QSize area = m_area->viewport()->size();
     switch (m_zoom) {
     case Zoom::FitWidth: m_stack->setZoom(m_stack->fitWidthZoom(area.width())); break;
-    case Zoom::FitPage: m_stack->setZoom(m_stack->fitPageZoom(area)); break;
+    case Zoom::FitPage:
+        // The whole current page in view: scaled to fit and its top at the view's top.
+        m_stack->setZoom(m_stack->fitPageZoom(area));
+        showPage(qMax(0, m_list->currentRow()));
+        break;
     case Zoom::Actual: m_stack->setZoom(1.0); break;
     }
 }
@@ -232,8 +238,7 @@ void ReportViewer::printPages()
 
 void ReportViewer::savePdf()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = chooseSavePath(QDir(documents).filePath(m_document.fileName()));
+    const QString path = chooseSavePath(QDir(desktop::documentsFolder()).filePath(m_document.fileName()));
     if (path.isEmpty())
         return;
     try {

@@ -6,9 +6,11 @@
 #include "station/report/ReportPdf.h"
 #include "station/report/ui/PageStack.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -86,15 +88,37 @@ TEST_F(ReportViewerTest, ShowsThePlansPagesWithTitlesThumbnailsAndZoom)
     // Choosing a page in the list scrolls to it.
     list->setCurrentRow(3);
     EXPECT_EQ(area->verticalScrollBar()->value(), stack->pageTop(3) - PageStack::kGap);
-    // Fit page: the whole first page in view.
+    // Fit page: the whole chosen page in view, from its top to its bottom.
     QTest::mouseClick(child<QToolButton>(*viewer, "FitPageButton"), Qt::LeftButton);
-    EXPECT_LE(2339 * viewer->zoomFactor(), area->viewport()->height());
     EXPECT_LE(1654 * viewer->zoomFactor(), area->viewport()->width());
+    const int top = stack->pageTop(3) - area->verticalScrollBar()->value();
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + 2339 * viewer->zoomFactor(), area->viewport()->height());
     // A fitting zoom follows the window's size.
     QTest::mouseClick(child<QToolButton>(*viewer, "FitWidthButton"), Qt::LeftButton);
     const double before = viewer->zoomFactor();
     viewer->resize(viewer->width() + 200, viewer->height());
     EXPECT_GT(viewer->zoomFactor(), before);
+}
+
+// At 100 % a page is larger than the view: dragging it moves the view as far as the hand moved.
+TEST_F(ReportViewerTest, DraggingAPageMovesTheView)
+{
+    auto viewer = open("ru");
+    QTest::mouseClick(child<QToolButton>(*viewer, "ActualSizeButton"), Qt::LeftButton);
+    auto* area = child<QScrollArea>(*viewer, "PageArea");
+    auto* stack = child<PageStack>(*viewer, "PageStack");
+    area->horizontalScrollBar()->setValue(300);
+    area->verticalScrollBar()->setValue(600);
+    const QPoint grab = stack->mapFrom(area->viewport(), area->viewport()->rect().center());
+    QTest::mousePress(stack, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, grab + QPoint(-120, -250), stack->mapToGlobal(grab + QPoint(-120, -250)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(stack, &move);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 420);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 850);
+    QTest::mouseRelease(stack, Qt::LeftButton, {}, grab + QPoint(-120, -250));
+    EXPECT_EQ(stack->cursor().shape(), Qt::OpenHandCursor);
 }
 
 TEST_F(ReportViewerTest, CaptionsComeFromTheLanguageFile)
@@ -153,6 +177,19 @@ TEST_F(ReportViewerTest, SavePdfWritesTheReportOrNamesTheFile)
     EXPECT_TRUE(suggested.endsWith("/Орлова Вера " + viewer->document().taken().toString("yyyy-MM-dd HH-mm") + ".pdf"))
         << qPrintable(suggested);
     EXPECT_TRUE(dialogs.shown().empty());
+
+    // It starts in the documents folder, or in the home folder of a user who has none.
+    const QByteArray home = qgetenv("HOME");
+    const QString otherHome = file("home");
+    QDir().mkpath(otherHome);
+    qputenv("HOME", otherHome.toUtf8());
+    for (const bool withDocuments : {false, true}) {
+        if (withDocuments)
+            QDir().mkpath(otherHome + "/Documents");
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_EQ(QFileInfo(suggested).path(), withDocuments ? otherHome + "/Documents" : otherHome);
+    }
+    qputenv("HOME", home);
 
     // A later run empties the result folder: the open viewer still saves the test it shows.
     ASSERT_TRUE(QDir(td()).removeRecursively());
