@@ -8,6 +8,8 @@
 
 namespace {
 const QString kOptions = QStringLiteral("Options");
+// The main window's size and state, as the operator left them.
+const QString kWindow = QStringLiteral("window");
 const QString kLang = QStringLiteral("lang");
 } // namespace
 
@@ -117,4 +119,22 @@ int StationSettings::pendingReadingsPatient() const
 void StationSettings::setPendingReadingsPatient(int patientId) const
 {
     ini::writeInteger(m_path, kOptions, QStringLiteral("pending_readings"), patientId);
+}
+
+QSize StationSettings::mainWindowSize() const
+{
+    return QSize(ini::readInteger(m_path, kWindow, QStringLiteral("width"), -1),
+                 ini::readInteger(m_path, kWindow, QStringLiteral("height"), -1));
+}
+
+bool StationSettings::mainWindowMaximized() const
+{
+    return ini::readInteger(m_path, kWindow, QStringLiteral("maximized"), 0) == 1;
+}
+
+void StationSettings::storeMainWindow(QSize size, bool maximized) const
+{
+    ini::writeInteger(m_path, kWindow, QStringLiteral("width"), size.width());
+    ini::writeInteger(m_path, kWindow, QStringLiteral("height"), size.height());
+    ini::writeInteger(m_path, kWindow, QStringLiteral("maximized"), maximized ? 1 : 0);
 }

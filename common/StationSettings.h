@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 // The station's settings file base/tavrix.ini, the one reader and writer of its keys for the
@@ -44,6 +45,12 @@ public:
     // for that patient's next test until the operator discards them.
     int pendingReadingsPatient() const;
     void setPendingReadingsPatient(int patientId) const;
+
+    // The main window as the operator left it: its size when not maximised (empty when never
+    // stored) and whether it was maximised.
+    QSize mainWindowSize() const;
+    bool mainWindowMaximized() const;
+    void storeMainWindow(QSize size, bool maximized) const;
 
     // Rewrites the language list; keys beyond the new count stay as they are.
     void storeLanguages(const QStringList& codes) const;

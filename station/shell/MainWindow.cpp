@@ -1,6 +1,8 @@
 #include "station/shell/MainWindow.h"
 
 #include "common/QtTranslations.h"
+#include "common/StationSettings.h"
+#include "common/ui/ScreenPlacement.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
 #include "station/measure/run/ResultView.h"
@@ -39,7 +41,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -47,8 +49,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kClientWidth = 784;
-constexpr int kClientHeight = 506;
+// The size the window opens at until the operator gives it another.
+constexpr QSize kFirstSize(784, 506);
 
 const char* kStyle = R"(
 MainWindow { background: #f4f7f9; }
@@ -87,18 +89,16 @@ QLabel* linkLabel(QWidget* parent, const char* name)
 }
 } // namespace
 
-MainWindow::MainWindow(DataModule& data, QString lockPath, QWidget* parent)
+MainWindow::MainWindow(DataModule& station, QString lockPath, QWidget* parent)
     : QWidget(parent,
-              Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
-                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
-      m_data(data), m_startup(data, *this, std::move(lockPath)), m_register(std::make_unique<PatientRegister>(data))
+              Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint
+                  | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
+      m_data(station), m_startup(station, *this, std::move(lockPath)),
+      m_register(std::make_unique<PatientRegister>(station))
 {
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kStyle));
-    setFixedSize(kClientWidth, kClientHeight);
-    if (const QScreen* desktop = QGuiApplication::primaryScreen())
-        move(desktop->availableGeometry().center() - rect().center());
     setWindowTitle(QStringLiteral("Электронный блок оператора"));
 
     m_pages = new QStackedWidget(this);
@@ -111,6 +111,7 @@ MainWindow::MainWindow(DataModule& data, QString lockPath, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(m_pages, 1);
+    restorePlacement();
 
     qApp->installEventFilter(this);
     result_view::setShower([this](const QString& folder) { showResult(folder); });
@@ -127,7 +128,8 @@ QWidget* MainWindow::buildHeader()
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel5"));
-    panel->setFixedHeight(84);
+    panel->setMinimumHeight(84);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* logo = headerLabel(panel, "Image3", QString());
     logo->setPixmap(logoPixmap(m_data.session().folder(), 64));
@@ -179,7 +181,7 @@ QWidget* MainWindow::buildHomePage()
 {
     QWidget* home = placeholder::page(QStringLiteral("TabSheet5"));
     auto* bar = new GroupBar(home);
-    bar->setFixedWidth(172);
+    bar->setMinimumWidth(172);
     buildGroupBar(*bar);
 
     m_homePages = new QStackedWidget(home);
@@ -197,8 +199,14 @@ QWidget* MainWindow::buildHomePage()
 
 void MainWindow::buildGroupBar(GroupBar& bar)
 {
-    auto wire = [this](QPushButton* item, void (MainWindow::*handler)()) {
+    // Each item also answers Alt and its number in the bar, while the home page has the focus.
+    int number = 0;
+    auto wire = [this, &bar, &number](QPushButton* item, void (MainWindow::*handler)()) {
         connect(item, &QPushButton::clicked, this, handler);
+        const QKeySequence keys(Qt::ALT | Qt::Key(Qt::Key_1 + number++));
+        auto* shortcut = new QShortcut(keys, bar.parentWidget(), this, handler, Qt::WidgetWithChildrenShortcut);
+        shortcut->setObjectName(item->objectName() + QStringLiteral("Shortcut"));
+        item->setToolTip(keys.toString(QKeySequence::NativeText));
     };
     GroupPanel* patients = bar.addGroup(QStringLiteral("RzGroup1"), QStringLiteral("Пациенты"));
     wire(patients->addItem(0, QStringLiteral("Просмотр")), &MainWindow::showPatientList);
@@ -268,6 +276,13 @@ void MainWindow::applyTexts()
     // The picture links are named by the keys of their controls.
     for (PictureLink* link : std::as_const(m_pictureLinks))
         link->setLinkName(texts.text(link->objectName()));
+    // The two extra pages the run page offers but this station does not make: shown as the
+    // station's design has them, greyed, and saying why.
+    for (const char* unavailable : {"CheckBox1", "CheckBox2"})
+        findChild<QWidget*>(QLatin1String(unavailable))->setToolTip(texts.text(QStringLiteral("run_unavailable")));
+    for (int i = 0; i < 4; ++i)
+        findChild<QLabel*>(QLatin1String(CalibrationPage::kFieldLabels[i]))
+            ->setText(texts.text(QStringLiteral("calib%1").arg(i + 1)));
     m_helpMenu->findChild<QAction*>(QStringLiteral("N5"))->setText(texts.text(QStringLiteral("bk1")));
     m_helpMenu->findChild<QAction*>(QStringLiteral("N6"))->setText(texts.text(QStringLiteral("bk3")));
 }
@@ -287,11 +302,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void MainWindow::restorePlacement()
+{
+    const StationSettings settings(m_data.session().folder());
+    const QSize stored = settings.mainWindowSize();
+    screen_placement::place(*this, (stored.isValid() ? stored : kFirstSize).expandedTo(minimumSizeHint()));
+    if (settings.mainWindowMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void MainWindow::closeSession()
 {
     if (m_closed)
         return;
     m_closed = true;
+    StationSettings(m_data.session().folder()).storeMainWindow(normalGeometry().size(), isMaximized());
     m_startup.close();
 }
 

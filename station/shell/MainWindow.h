@@ -26,7 +26,7 @@ class WizardRun;
 class MainWindow : public QWidget, private MainView {
     Q_OBJECT
 public:
-    MainWindow(DataModule& data, QString lockPath = SingleInstance::defaultLockPath(), QWidget* parent = nullptr);
+    MainWindow(DataModule& station, QString lockPath = SingleInstance::defaultLockPath(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void applyTexts();
@@ -71,6 +71,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens at the size and state the operator left the window in, within the screen.
+    void restorePlacement();
     QWidget* buildHeader();
     QWidget* buildHomePage();
     void buildGroupBar(GroupBar& bar);

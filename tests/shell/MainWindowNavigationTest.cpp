@@ -23,10 +23,12 @@
 #include "station/shell/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +73,28 @@ TEST_F(MainWindowTest, GroupBarItemsShowTheirPages)
         EXPECT_EQ(currentPage(*form, "PageControl2"), c.page) << c.item;
         EXPECT_EQ(currentPage(*form, "PageControl1"), "TabSheet5");
     }
+}
+
+// The keyboard reaches the group bar: Tab leaves the patient list instead of walking its cells,
+// and Alt with an item's number in the bar shows the item's page.
+TEST_F(MainWindowTest, TheKeyboardReachesTheGroupBar)
+{
+    auto form = openWindow();
+    QApplication::setActiveWindow(form.get());
+    auto* list = form->findChild<QWidget*>("DBGridEh1");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_FALSE(list->hasFocus());
+    struct Case {
+        Qt::Key key;
+        const char* page;
+    };
+    for (const Case& c : {Case{Qt::Key_7, "TabSheet9"}, Case{Qt::Key_8, "TabSheet8"}, Case{Qt::Key_2, "TabSheet10"},
+                          Case{Qt::Key_1, "TabSheet6"}}) {
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        EXPECT_EQ(currentPage(*form, "PageControl2"), c.page) << c.key;
+    }
+    EXPECT_EQ(form->findChild<QPushButton*>("RzGroup1Items1")->toolTip(), QKeySequence("Alt+2").toString());
 }
 
 TEST_F(MainWindowTest, PrimaryTestItemOpensTheWizardOnlyWithPatients)

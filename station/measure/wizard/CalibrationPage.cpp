@@ -1,8 +1,8 @@
 #include "station/measure/wizard/CalibrationPage.h"
 
 #include "station/measure/wizard/NamedControls.h"
+#include "station/measure/wizard/SentenceRow.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,51 +34,50 @@ QSpinBox* CalibrationPage::spinField(const char* name)
 CalibrationPage::CalibrationPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet2"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label(this, "Label23", "Настройка прибора"));
-    auto* step1 = new QHBoxLayout;
-    step1->addWidget(label(this, "Label48", "1. Переключите прибор в положение "));
-    step1->addWidget(label(this, "Label55", "максимальной чувствительности"));
-    layout->addLayout(step1);
-    layout->addWidget(label(this, "Label14", "2. Измерьте показания точек"));
-    layout->addWidget(label(this, "Label57", "указанных на рисунке и введите "));
-    layout->addWidget(label(this, "Label58", "их в поля ниже"));
-    layout->addWidget(label(this, "Label56", "(точки показаны на рисунке)"));
-    m_image = named<QLabel>(this, "Image1");
-    layout->addWidget(m_image);
+    // The instructions and fields on the left, the picture of the points on the right: the
+    // page fits the window at every step.
+    auto* steps = new QVBoxLayout;
+    QLabel* title = label(this, "Label23", "Настройка прибора");
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    steps->addWidget(title);
+    steps->addLayout(sentenceRow({label(this, "Label48", "1. Переключите прибор в положение "),
+                                  label(this, "Label55", "максимальной чувствительности")}));
+    steps->addWidget(label(this, "Label14", "2. Измерьте показания точек"));
+    steps->addLayout(sentenceRow(
+        {label(this, "Label57", "указанных на рисунке и введите "), label(this, "Label58", "их в поля ниже")}));
+    steps->addWidget(label(this, "Label56", "(точки показаны на рисунке)"));
 
-    auto* fields = new QGridLayout;
     const char* names[] = {"SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4"};
     for (int i = 0; i < 4; ++i) {
         m_fields[size_t(i)] = spinField(names[i]);
         connect(m_fields[size_t(i)], &QSpinBox::valueChanged, this,
                 [this, i](int value) { fieldChanged(i + 1, value); });
     }
-    fields->addWidget(m_fields[0], 0, 0);
-    fields->addWidget(m_fields[1], 0, 1);
+    steps->addLayout(fieldPair(0));
 
-    auto* step2 = new QVBoxLayout;
-    for (auto [name, text] :
-         {std::pair{"Label20", "Уменьшите чувствительность"}, std::pair{"Label59", "прибора на одну позицию"},
-          std::pair{"Label60", "Опять измерьте показания"}, std::pair{"Label61", "и введите их в поля."}}) {
-        QLabel* l = label(this, name, text);
-        step2->addWidget(l);
-        m_step2.push_back(l);
-    }
-    m_step2.push_back(m_fields[2]);
-    m_step2.push_back(m_fields[3]);
-    fields->addLayout(step2, 1, 0, 1, 2);
-    fields->addWidget(m_fields[2], 2, 0);
-    fields->addWidget(m_fields[3], 2, 1);
-    layout->addLayout(fields);
+    QLabel* lower = label(this, "Label20", "Уменьшите чувствительность");
+    QLabel* step = label(this, "Label59", "прибора на одну позицию");
+    QLabel* again = label(this, "Label60", "Опять измерьте показания");
+    QLabel* enter = label(this, "Label61", "и введите их в поля.");
+    m_step2 = {lower, step, again, enter, m_fields[2], m_fields[3]};
+    steps->addLayout(sentenceRow({lower, step}));
+    steps->addLayout(sentenceRow({again, enter}));
+    steps->addLayout(fieldPair(2));
 
     m_minimal = {label(this, "Label26", "Переключите прибор в режим"),
                  label(this, "Label62", "минимальной чувствительности")};
     m_ready = {label(this, "Label21", "Прибор готов к работе,"), label(this, "Label63", "нажмите кнопку \"Далее\"")};
-    for (QLabel* l : m_minimal)
-        layout->addWidget(l);
-    for (QLabel* l : m_ready)
-        layout->addWidget(l);
+    steps->addLayout(sentenceRow({m_minimal[0], m_minimal[1]}));
+    steps->addLayout(sentenceRow({m_ready[0], m_ready[1]}));
+    steps->addStretch();
+
+    m_image = named<QLabel>(this, "Image1");
+    m_image->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(steps, 1);
+    columns->addWidget(m_image);
 
     auto* buttons = new QHBoxLayout;
     m_back = named<QPushButton>(this, "Button5", QStringLiteral("Назад"));
@@ -86,9 +85,27 @@ CalibrationPage::CalibrationPage(QWidget* parent) : QWidget(parent)
     buttons->addWidget(m_back);
     buttons->addStretch();
     buttons->addWidget(m_next);
-    layout->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
     layout->addLayout(buttons);
     showState();
+}
+
+QLayout* CalibrationPage::fieldPair(int first)
+{
+    auto* row = new QHBoxLayout;
+    for (int i = first; i < first + 2; ++i) {
+        QSpinBox* field = m_fields[size_t(i)];
+        auto* caption = named<QLabel>(this, kFieldLabels[i]);
+        caption->setBuddy(field);
+        if (i >= 2)
+            m_step2.push_back(caption);
+        row->addWidget(caption);
+        row->addWidget(field);
+    }
+    row->addStretch();
+    return row;
 }
 
 void CalibrationPage::fieldChanged(int field, int value)

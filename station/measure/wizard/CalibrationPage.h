@@ -7,6 +7,7 @@
 #include <vector>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSpinBox;
 
@@ -25,11 +26,17 @@ public:
     // The picture of the points to measure.
     void setPicture(const QString& file);
 
+    // The captions of the four fields, by object name; their texts come from the language file.
+    static constexpr const char* kFieldLabels[4] = {"CalibrationPoint1", "CalibrationPoint2", "CalibrationPoint1Again",
+                                                    "CalibrationPoint2Again"};
+
     QPushButton* nextButton() const { return m_next; }
     QPushButton* backButton() const { return m_back; }
 
 private:
     QSpinBox* spinField(const char* name);
+    // The captions and fields first and first + 1 in one row.
+    QLayout* fieldPair(int first);
     void fieldChanged(int field, int value);
     void showState();
 

@@ -1,6 +1,7 @@
 #include "station/measure/wizard/PatientDataPage.h"
 
 #include "station/measure/wizard/NamedControls.h"
+#include "station/measure/wizard/SentenceRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -64,9 +65,11 @@ PatientDataPage::PatientDataPage(QWidget* parent) : QWidget(parent)
     patientGrid->addWidget(m_sex, 3, 1);
     layout->addWidget(patient);
 
-    layout->addWidget(label(this, "Label13", "Жалобы пациента"));
+    QLabel* complaints = label(this, "Label13", "Жалобы пациента");
+    layout->addWidget(complaints);
     m_complaints = named<QLineEdit>(this, "Edit2");
     m_complaints->setMaxLength(kComplaintsWidth);
+    complaints->setBuddy(m_complaints);
     layout->addWidget(m_complaints);
 
     auto* organs = named<QGroupBox>(this, "GroupBox3");
@@ -74,12 +77,12 @@ PatientDataPage::PatientDataPage(QWidget* parent) : QWidget(parent)
     auto* organGrid = new QGridLayout(organs);
     for (int i = 0; i < 4; ++i) {
         const OrganList& o = kOrganLists[i];
-        auto* caption = new QVBoxLayout;
-        caption->addWidget(label(organs, o.firstLabel, o.firstText));
-        if (o.secondLabel)
-            caption->addWidget(label(organs, o.secondLabel, o.secondText));
-        organGrid->addLayout(caption, i, 0);
+        QLabel* first = label(organs, o.firstLabel, o.firstText);
+        organGrid->addLayout(o.secondLabel ? sentenceRow({first, label(organs, o.secondLabel, o.secondText)})
+                                           : sentenceRow({first}),
+                             i, 0);
         auto* box = named<QComboBox>(organs, o.list);
+        first->setBuddy(box);
         box->addItems({QStringLiteral("---"), QString::fromUtf8(o.removed), QString::fromUtf8(o.kept)});
         organGrid->addWidget(box, i, 1);
         m_organs[size_t(i)] = box;

@@ -15,9 +15,12 @@ RunPage::RunPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet4"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(named<QLabel>(this, "Label25", QStringLiteral("Выполнение диагностики")));
-    layout->addWidget(named<QLabel>(this, "Label28", QStringLiteral("Назначение по компании")));
+    auto* title = named<QLabel>(this, "Label25", QStringLiteral("Выполнение диагностики"));
+    layout->addWidget(title);
+    auto* companyLabel = named<QLabel>(this, "Label28", QStringLiteral("Назначение по компании"));
+    layout->addWidget(companyLabel);
     m_companies = named<QComboBox>(this, "ComboBox6");
+    companyLabel->setBuddy(m_companies);
     connect(m_companies, &QComboBox::activated, this, &RunPage::companyChosen);
     layout->addWidget(m_companies);
 
@@ -36,6 +39,8 @@ RunPage::RunPage(QWidget* parent) : QWidget(parent)
 
     m_memo = named<QPlainTextEdit>(this, "Memo2");
     m_memo->setReadOnly(true);
+    // The run's progress lines read as the page's title says.
+    title->setBuddy(m_memo);
     layout->addWidget(m_memo, 1);
 
     m_wait = named<QFrame>(this, "Panel1");

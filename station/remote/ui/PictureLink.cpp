@@ -12,6 +12,7 @@ PictureLink::PictureLink(const QString& objectName, const QString& picture, link
     setObjectName(objectName);
     setIcon(QIcon(picture));
     setIconSize(kPictureSize);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QToolButton::clicked, this, [this] { links::open(m_target); });
@@ -19,6 +20,7 @@ PictureLink::PictureLink(const QString& objectName, const QString& picture, link
 
 void PictureLink::setLinkName(const QString& name)
 {
+    setText(name);
     setToolTip(name);
     setAccessibleName(name);
 }

@@ -5,7 +5,8 @@
 #include <QToolButton>
 
 // A picture that opens one of the station's links: flat, with a hand cursor, and reachable from
-// the keyboard; its name (tooltip and accessible name) is set with the interface texts.
+// the keyboard; its name (caption under the picture, tooltip and accessible name) is set with the
+// interface texts.
 class PictureLink : public QToolButton {
     Q_OBJECT
 
