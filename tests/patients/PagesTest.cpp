@@ -94,7 +94,13 @@ TEST_F(PagesTest, AddPageStartsFreshAndAddsThroughItsButtons)
 
     typeText(name, QStringLiteral("Петрова Анна"));
     date->setDate(QDate(1910, 1, 1));
-    woman->setChecked(true);
+    // The arrow keys choose the sex, though none is chosen yet.
+    man->setFocus();
+    QTest::keyClick(man, Qt::Key_Left);
+    EXPECT_TRUE(man->isChecked());
+    QTest::keyClick(man, Qt::Key_Right);
+    EXPECT_TRUE(woman->isChecked());
+    EXPECT_TRUE(woman->hasFocus());
     QTest::mouseClick(find<QPushButton>("Button13"), Qt::LeftButton);
     EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
     EXPECT_EQ(count("select count(*) from pacient where id=3 and sex=0 and beth='1910-01-01' and fio='Петрова Анна'"),

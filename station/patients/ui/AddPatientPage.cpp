@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,6 +52,10 @@ AddPatientPage::AddPatientPage(QWidget* parent) : QWidget(parent)
     auto* sexLayout = new QHBoxLayout(sexBox);
     sexLayout->addWidget(m_man);
     sexLayout->addWidget(m_woman);
+    // The arrow keys choose the sex, also while none is chosen yet (buttons alone would only move
+    // the focus then, and wait for Space).
+    m_man->installEventFilter(this);
+    m_woman->installEventFilter(this);
 
     m_add = named<QPushButton>("Button13", this);
     m_add->setText(QStringLiteral("Добавить"));
@@ -67,6 +72,24 @@ AddPatientPage::AddPatientPage(QWidget* parent) : QWidget(parent)
     layout->addWidget(sexBox);
     layout->addLayout(buttons);
     layout->addStretch();
+}
+
+bool AddPatientPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_man || watched == m_woman) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QRadioButton* chosen = nullptr;
+        if (key == Qt::Key_Left || key == Qt::Key_Up)
+            chosen = m_man;
+        else if (key == Qt::Key_Right || key == Qt::Key_Down)
+            chosen = m_woman;
+        if (chosen) {
+            chosen->setChecked(true);
+            chosen->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AddPatientPage::prepare()

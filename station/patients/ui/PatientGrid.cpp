@@ -36,6 +36,8 @@ PatientGrid::PatientGrid(QWidget* parent) : QTableView(parent)
     // so that a click on the selected patient cannot turn the next key into a new name.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the list for the next control; the arrow keys move from cell to cell.
+    setTabKeyNavigation(false);
     setSortingEnabled(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide();

@@ -5,6 +5,7 @@
 #include "station/patients/ui/PatientGrid.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,6 +22,28 @@ int historyWidth(int column)
     if (column < HistoryTable::kReadingsFirst)
         return widths[column];
     return column < HistoryTable::kPrimColumn ? kReadingWidth : 0;
+}
+
+// Widens the view's columns that are too narrow for their titles (a title that may wrap needs
+// its longest word), whatever language the titles come in.
+void widenToTitles(QTableView& view)
+{
+    const QHeaderView* header = view.horizontalHeader();
+    const bool wraps = (int(header->defaultAlignment()) & Qt::TextWordWrap) != 0;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const QString title = view.model()->headerData(column, Qt::Horizontal).toString();
+        int needed = 0;
+        for (const QString& part : wraps ? title.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{title})
+            needed = qMax(needed, header->fontMetrics().horizontalAdvance(part));
+        needed += 2 * margin;
+        if (header->isSortIndicatorShown())
+            needed += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+        if (view.columnWidth(column) < needed)
+            view.setColumnWidth(column, needed);
+    }
 }
 
 const char* const kHistoryDesignTitles[] = {"№ п/п", "Дата приёма", "Жалобы", "Назначение", "Тип. ",
@@ -50,6 +73,8 @@ void PatientListPage::setUpPatientGrid()
     };
     for (int column = 0; column < PatientTable::ColumnCount; ++column)
         m_patients->setColumnWidth(column, kPatientWidths[column]);
+    widenToTitles(*m_patients);
+    connect(&table, &QAbstractItemModel::headerDataChanged, this, [this] { widenToTitles(*m_patients); });
     connect(m_patients->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, &table](const QModelIndex& current) {
                 if (current.isValid())
@@ -92,6 +117,8 @@ void PatientListPage::setUpHistoryGrid()
         m_history->setColumnHidden(column,
                                    column >= HistoryTable::kReadingsFirst && column < HistoryTable::kPrimColumn);
     }
+    widenToTitles(*m_history);
+    connect(&history, &QAbstractItemModel::headerDataChanged, this, [this] { widenToTitles(*m_history); });
     connect(m_history->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [&history](const QModelIndex& current) {
                 if (current.isValid())
