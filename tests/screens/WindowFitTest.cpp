@@ -59,9 +59,17 @@ protected:
         logIn(QString::fromLatin1(GetParam()));
     }
 
+    // With ZENTOR_WINDOW_PICTURES set to a folder, each window checked is also saved there as a
+    // picture, to look at as the operator would.
     void expectFits(const QWidget& window, const QString& what)
     {
         QTest::qWait(50);
+        if (const QString pictures = qEnvironmentVariable("ZENTOR_WINDOW_PICTURES"); !pictures.isEmpty()) {
+            QString file =
+                QStringLiteral("%1-%2-%3.png").arg(what, lang).arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+            file.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('_'));
+            const_cast<QWidget&>(window).grab().save(QDir(pictures).filePath(file));
+        }
         const QStringList found = window_fit::problems(window, screen());
         EXPECT_TRUE(found.isEmpty()) << qPrintable(what) << ":\n  " << qPrintable(found.join("\n  "));
     }
@@ -88,10 +96,12 @@ TEST_P(WindowFit, EveryPageOfTheMainWindowFits)
     walkPages(window, *home, "home");
     walkPages(window, *wizard, "wizard");
 
-    // The calibration page's later steps show more of its instructions.
+    // The calibration page's later steps show more of its instructions: at the most, the second
+    // step with both its closing lines.
     wizard->setCurrentWidget(window.findChild<QWidget*>("TabSheet2"));
-    for (const char* field : {"SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4"}) {
-        window.findChild<QSpinBox*>(field)->setValue(5);
+    for (const auto& [field, value] :
+         {std::pair{"SpinEdit1", 25}, {"SpinEdit2", 12}, {"SpinEdit3", 26}, {"SpinEdit4", 27}}) {
+        window.findChild<QSpinBox*>(field)->setValue(value);
         expectFits(window, QStringLiteral("calibration after %1").arg(field));
     }
 
