@@ -87,11 +87,12 @@ QLabel* linkLabel(QWidget* parent, const char* name)
 }
 } // namespace
 
-MainWindow::MainWindow(DataModule& data, QString lockPath, QWidget* parent)
+MainWindow::MainWindow(DataModule& station, QString lockPath, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
-      m_data(data), m_startup(data, *this, std::move(lockPath)), m_register(std::make_unique<PatientRegister>(data))
+      m_data(station), m_startup(station, *this, std::move(lockPath)),
+      m_register(std::make_unique<PatientRegister>(station))
 {
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_StyledBackground);

@@ -26,7 +26,7 @@ class WizardRun;
 class MainWindow : public QWidget, private MainView {
     Q_OBJECT
 public:
-    MainWindow(DataModule& data, QString lockPath = SingleInstance::defaultLockPath(), QWidget* parent = nullptr);
+    MainWindow(DataModule& station, QString lockPath = SingleInstance::defaultLockPath(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void applyTexts();
