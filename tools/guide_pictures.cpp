@@ -41,6 +41,7 @@ struct Example {
     QString lang;
     QString patient;
     QString login;
+    QString operatorName;
     Companies companies;
 };
 
@@ -48,10 +49,12 @@ const Example kExamples[] = {
     {QStringLiteral("ru"),
      QStringLiteral("Орлова Вера Петровна"),
      QStringLiteral("ivanova"),
+     QStringLiteral("Иванова Анна"),
      {{1, QStringLiteral("Арника")}, {3, QStringLiteral("Вита")}}},
     {QStringLiteral("en"),
      QStringLiteral("Vera Orlova"),
      QStringLiteral("ivanova"),
+     QStringLiteral("Anna Ivanova"),
      {{1, QStringLiteral("Arnica")}, {3, QStringLiteral("Vita")}}},
 };
 
@@ -144,7 +147,8 @@ void drawMainWindow(DataModule& station, const Example& example, const QString& 
     save(window, output, QStringLiteral("run"), example.lang);
 }
 
-// The results viewer over the shipped page templates, as a finished primary test lays them out.
+// The results viewer over the shipped page templates, as a finished primary test lays them out, with
+// the example's patient and operator.
 void drawResults(DataModule& station, const Example& example, const QString& output)
 {
     const QString folder = station.path(QStringLiteral("TD/example"));
@@ -153,6 +157,11 @@ void drawResults(DataModule& station, const Example& example, const QString& out
         if (!zip::extractOne(station.path(QStringLiteral("img/shablon.imz")),
                              QStringLiteral("%1.bmp").arg(QLatin1String(page)), folder, nullptr))
             throw Failure("the page templates have no " + std::string(page));
+    QFile results(QDir(folder).filePath(QStringLiteral("date.ini")));
+    if (!results.open(QIODevice::WriteOnly)
+        || results.write(QStringLiteral("[osn]\nfio=%1\nfiop=%2\n").arg(example.patient, example.operatorName).toUtf8())
+            <= 0)
+        throw Failure("cannot write the example's results file");
     const ReportTexts texts = ReportTexts::load(station.session().folder(), example.lang);
     ReportViewer viewer(ReportDocument::fromFolder(folder, texts), texts, station.dialogs());
     viewer.resize(900, 640);
