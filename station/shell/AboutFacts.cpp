@@ -35,9 +35,11 @@ AboutFacts AboutFacts::gather(const DataModule& station)
     facts.versionLabel = text("up6");
     facts.version = StationSettings(folder).release();
     facts.serverLabel = text("hlp3");
+    // Until the login the parameters are only the built-in server's, not a connection.
     const auto& central = station.centralParams();
-    facts.server =
-        central.host.isEmpty() ? text("hlp4") : central.host + QLatin1Char(':') + QString::number(central.port);
+    facts.server = station.loggedIn && !central.host.isEmpty()
+        ? central.host + QLatin1Char(':') + QString::number(central.port)
+        : text("hlp4");
     facts.copyright = text("hlp5");
     facts.componentsHeading = text("hlp6");
     facts.components = thirdPartyComponents();

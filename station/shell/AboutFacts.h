@@ -21,7 +21,7 @@ struct AboutFacts {
     QString versionLabel;
     QString version;
     QString serverLabel;
-    QString server; // host:port, or a note that there is no connection
+    QString server; // host:port after the login, otherwise a note that there is no connection
     QString copyright;
     QString componentsHeading;
     QList<Component> components;
