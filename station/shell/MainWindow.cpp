@@ -25,12 +25,16 @@
 #include "station/remote/ui/PictureLink.h"
 #include "station/remote/ui/ProfilePage.h"
 #include "station/session/InterfaceTexts.h"
+#include "station/shell/AboutDialog.h"
+#include "station/shell/AboutFacts.h"
 #include "station/shell/BackupOnDemand.h"
 #include "station/shell/GroupBar.h"
+#include "station/shell/GuideWindow.h"
 #include "station/shell/Logo.h"
 #include "station/shell/MainTextTargets.h"
 #include "station/shell/PagePlaceholders.h"
 #include "station/shell/ProgressWindow.h"
+#include "station/shell/UserGuide.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -143,11 +147,11 @@ QWidget* MainWindow::buildHeader()
 
     m_helpMenu = new QMenu(this);
     m_helpMenu->setObjectName(QStringLiteral("menu_help"));
-    const std::pair<const char*, void (MainWindow::*)()> entries[] = {{"N1", &MainWindow::openNews},
-                                                                      {"N2", &MainWindow::openAddCompanies},
-                                                                      {"N4", &MainWindow::openContactsSite},
-                                                                      {"N5", &MainWindow::backUpNow},
-                                                                      {"N6", &MainWindow::restoreBackup}};
+    const std::pair<const char*, void (MainWindow::*)()> entries[] = {
+        {"N1", &MainWindow::openNews},         {"N2", &MainWindow::openAddCompanies},
+        {"N4", &MainWindow::openContactsSite}, {"N5", &MainWindow::backUpNow},
+        {"N6", &MainWindow::restoreBackup},    {"UserGuide", &MainWindow::showUserGuide},
+        {"About", &MainWindow::showAbout}};
     for (const auto& [name, handler] : entries) {
         QAction* entry = m_helpMenu->addAction(QString());
         entry->setObjectName(QString::fromLatin1(name));
@@ -157,6 +161,10 @@ QWidget* MainWindow::buildHeader()
     help->setObjectName(QStringLiteral("RzMenuButton1"));
     help->setText(QStringLiteral("Help"));
     help->setMenu(m_helpMenu);
+    // F1 opens the guide from any page of the window, with the menu closed.
+    QAction* guide = m_helpMenu->findChild<QAction*>(QStringLiteral("UserGuide"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    addAction(guide);
     help->setPopupMode(QToolButton::InstantPopup);
 
     auto* links = new QVBoxLayout;
@@ -285,6 +293,8 @@ void MainWindow::applyTexts()
             ->setText(texts.text(QStringLiteral("calib%1").arg(i + 1)));
     m_helpMenu->findChild<QAction*>(QStringLiteral("N5"))->setText(texts.text(QStringLiteral("bk1")));
     m_helpMenu->findChild<QAction*>(QStringLiteral("N6"))->setText(texts.text(QStringLiteral("bk3")));
+    m_helpMenu->findChild<QAction*>(QStringLiteral("UserGuide"))->setText(texts.text(QStringLiteral("hlp2")));
+    m_helpMenu->findChild<QAction*>(QStringLiteral("About"))->setText(texts.text(QStringLiteral("hlp1")));
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -383,6 +393,31 @@ void MainWindow::restoreBackup()
 {
     if (backup_on_demand::requestRestore(this, m_data, m_helpMenu->findChild<QAction*>(QStringLiteral("N6"))->text()))
         close();
+}
+
+void MainWindow::showUserGuide()
+{
+    const MainTexts texts = MainTexts::load(m_data.session().folder(), m_data.lang);
+    const QString file = user_guide::file(m_data.session().folder(), m_data.lang);
+    if (!m_guide)
+        m_guide = new GuideWindow(texts.text(QStringLiteral("hlp2")), this);
+    m_guide->setWindowTitle(texts.text(QStringLiteral("hlp2")));
+    if (!m_guide->open(file)) {
+        m_data.dialogs().warning(
+            texts.text(QStringLiteral("hlp8"))
+                .arg(m_data.path(user_guide::kFolder + QStringLiteral("/guide_%1.html").arg(m_data.lang))));
+        return;
+    }
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+}
+
+void MainWindow::showAbout()
+{
+    auto* about = new AboutDialog(AboutFacts::gather(m_data), this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }
 
 // Enter moves on like Tab, except that it presses a push button; the header's links open on a click.

@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class GroupBar;
+class GuideWindow;
 class MessagesWindow;
 class PatientPages;
 class PatientRegister;
@@ -55,6 +56,9 @@ public:
     // Restores a backup the operator chooses: checked here, restored by a new station once this
     // one has closed.
     void restoreBackup();
+    // The user guide in the interface language (also on F1) and the "About" window.
+    void showUserGuide();
+    void showAbout();
 
     // The messages window, created right after the main window.
     void setMessagesWindow(MessagesWindow* window) { m_messages = window; }
@@ -109,5 +113,6 @@ private:
     QLabel* m_siteLink = nullptr;
     QLabel* m_mailLink = nullptr;
     QPointer<ReportViewer> m_viewer;
+    QPointer<GuideWindow> m_guide;
     bool m_closed = false;
 };
