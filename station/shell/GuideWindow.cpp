@@ -1,5 +1,7 @@
 #include "station/shell/GuideWindow.h"
 
+#include "common/ui/ScreenPlacement.h"
+
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
@@ -15,7 +17,7 @@ GuideWindow::GuideWindow(const QString& title, QWidget* parent) : QWidget(parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
-    resize(860, 680);
+    screen_placement::place(*this, QSize(860, 680));
 }
 
 bool GuideWindow::open(const QString& guideFile)

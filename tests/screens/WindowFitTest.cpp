@@ -4,7 +4,11 @@
 #include "common/IniDocument.h"
 #include "station/remote/ui/MessagesWindow.h"
 #include "station/report/ui/ReportViewer.h"
+#include "station/shell/AboutDialog.h"
+#include "station/shell/AboutFacts.h"
+#include "station/shell/GuideWindow.h"
 #include "station/shell/LoginDialog.h"
+#include "station/shell/UserGuide.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -154,6 +158,18 @@ TEST_P(WindowFit, TheMessagesWindowFits)
     MessagesWindow window(data);
     window.show();
     expectFits(window, "messages");
+}
+
+TEST_P(WindowFit, TheGuideAndAboutFit)
+{
+    auto window = openMainWindow("help");
+    GuideWindow guide(QStringLiteral("guide"), window.get());
+    ASSERT_TRUE(guide.open(user_guide::file(folder.path(), lang)));
+    guide.show();
+    expectFits(guide, "guide");
+    AboutDialog about(AboutFacts::gather(data), window.get());
+    about.show();
+    expectFits(about, "about");
 }
 
 TEST_P(WindowFit, TheResultsViewerFits)

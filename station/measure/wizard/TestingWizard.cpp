@@ -60,7 +60,7 @@ void TestingWizard::reopenMeasurement(const QString& table)
         m_measurements->open(table);
 }
 
-void TestingWizard::ResetMeasurements()
+void TestingWizard::resetMeasurements()
 {
     const QString table = MeasurementTable::tableFor(m_data.usb);
     m_patientPage->clearComplaints();
@@ -69,7 +69,7 @@ void TestingWizard::ResetMeasurements()
     m_patientPage->clearPatient();
 }
 
-void TestingWizard::LoadPreviousReadings()
+void TestingWizard::loadPreviousReadings()
 {
     const QString table = MeasurementTable::tableFor(m_data.usb);
     HistoryTable& history = m_register.history();
@@ -126,12 +126,12 @@ TestingWizard::Start TestingWizard::startTest(int kind)
             if (pending == PendingChoice::KeepOthers)
                 return;
             if (pending != PendingChoice::GoOn) {
-                ResetMeasurements();
+                resetMeasurements();
                 StationSettings(m_data.session().folder()).setPendingReadingsPatient(0);
             }
         }
         if (kind == 1 && m_register.history().rowCount() >= 1 && runMarker == 1)
-            LoadPreviousReadings();
+            loadPreviousReadings();
         if (kind == 2 && refuseRepeat())
             return;
         fillPatient();
@@ -184,7 +184,7 @@ void TestingWizard::calibrationPageNext()
 
 void TestingWizard::calibrationPageBack() { show(PatientPage); }
 
-void TestingWizard::ConvertUsbReadings()
+void TestingWizard::convertUsbReadings()
 {
     MeasurementTable::convertUsbReadings(m_data.local(), m_data.path(QStringLiteral("erroru1.txt")));
 }
@@ -207,7 +207,7 @@ void TestingWizard::measurementPageNext()
     if (m_data.usb == 1) {
         bool converted = false;
         guarded(m_data.dialogs(), [&] {
-            ConvertUsbReadings();
+            convertUsbReadings();
             converted = true;
         });
         if (!converted)

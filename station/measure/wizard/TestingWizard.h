@@ -64,9 +64,9 @@ public slots:
     void measurementPageNext();
     void goToNextPatient();
 
-    void ResetMeasurements();
-    void LoadPreviousReadings();
-    void ConvertUsbReadings();
+    void resetMeasurements();
+    void loadPreviousReadings();
+    void convertUsbReadings();
 
 private:
     // Readings measured but not run, met at the start of a test: none; the same patient's, to go

@@ -1,76 +1,8 @@
-#include "LockHolder.h"
-#include "RecordingDialogs.h"
-#include "TestFolder.h"
-#include "common/EmbeddedServer.h"
-#include "common/IniDocument.h"
-#include "common/ZipArchive.h"
-#include "station/backup/StationBackup.h"
-#include "station/data/DataModule.h"
+#include "BackupFixture.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
-#include <gtest/gtest.h>
-
-#include <random>
-
+// Restoring a backup: everything back, the old folder kept, refusals that change nothing,
+// and a whole station after a restore killed at any moment.
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-// A station folder whose register was written by this process on a scratch folder and copied
-// in, so the tool, a process of its own, can take the station's folder as an operator's would.
-class Backups : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        db::EmbeddedServer::start(scratch.path());
-        DataModule seeding(scratch.path(), dialogs);
-        seeding.openLocal();
-        for (int id = 1; id <= 3; ++id)
-            seeding.local().execute(QStringLiteral("insert into pacient (id, fio, beth, sex) values "
-                                                   "(%1, 'Пациент %1', '1980-01-0%1', 1)")
-                                        .arg(id));
-        seeding.local().execute("insert into dan (id_pos, id_pac, data_pr, file_name) values (7, 1, now(), 'a.zip')");
-        seeding.local().execute("flush tables");
-        for (const QFileInfo& file : QDir(scratch.file("data")).entryInfoList(QDir::Files | QDir::Hidden))
-            if (file.fileName() != ".lock") {
-                QFile::remove(station.file("data/" + file.fileName()));
-                ASSERT_TRUE(QFile::copy(file.filePath(), station.file("data/" + file.fileName())));
-            }
-        station.write("arh/a.zip", "archive a");
-    }
-
-    ToolRun tool(const QStringList& args)
-    {
-        QProcess process;
-        process.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"), QStringList{"--folder", station.path()} + args);
-        process.waitForFinished(120000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    QString backup()
-    {
-        const ToolRun run = tool({"backup", "--to", backups.path()});
-        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-        return run.out;
-    }
-
-    QByteArray scratchTable(const char* file) const { return scratch.read(QStringLiteral("data/") + file); }
-
-    TestFolder scratch;
-    TestFolder station;
-    QTemporaryDir backups;
-    RecordingDialogs dialogs;
-};
 
 TEST_F(Backups, ARestoreBringsBackTheRegisterAndEveryArchiveKeepingTheOldFolder)
 {
@@ -210,63 +142,6 @@ TEST_F(Backups, ARestoreThatWaitsGoesAheadOnceTheFolderIsLeft)
     QDir(kept).removeRecursively();
 }
 
-// A backup killed at any moment leaves the earlier backups as they were and nothing that looks
-// like a whole backup but is not; the next backup clears what the killed one left.
-TEST_F(Backups, KilledAtRandomMomentsLeavesOnlyWholeBackups)
-{
-    for (int n = 0; n < 4; ++n)
-        station.write(QStringLiteral("arh/big%1.zip").arg(n), QByteArray(4'000'000, char('a' + n)));
-    QElapsedTimer clock;
-    clock.start();
-    const QString whole = backup();
-    const qint64 duration = std::max<qint64>(clock.elapsed(), 50);
-    std::mt19937 random(20261213);
-    for (int kill = 0; kill < 20; ++kill) {
-        // Each killed backup has a new archive to copy, so it has real work to be caught in.
-        station.write(QStringLiteral("arh/new%1.zip").arg(kill), QByteArray(2'000'000, char('k')));
-        QProcess process;
-        process.start(QStringLiteral(ZENTOR_STATION_DIR "/zentor-cli"),
-                      {"--folder", station.path(), "backup", "--to", backups.path()});
-        ASSERT_TRUE(process.waitForStarted());
-        QThread::msleep(std::uniform_int_distribution<qint64>(0, duration * 6 / 5)(random));
-        process.kill();
-        process.waitForFinished();
-    }
-    // Whatever carries a backup's name is a whole backup; the writer's temporary files do not.
-    for (const QString& name : QDir(backups.path()).entryList({"zentor-backup-*.zip"}, QDir::Files)) {
-        SCOPED_TRACE(qPrintable(name));
-        EXPECT_NO_THROW(station_backup::verify(QDir(backups.path()).filePath(name)));
-    }
-    EXPECT_NO_THROW(station_backup::verify(whole));
-    const QString after = backup();
-    EXPECT_NO_THROW(station_backup::verify(after));
-    EXPECT_EQ(QDir(backups.path()).entryList({".staging-*", "*.zip.*"}, QDir::AllEntries | QDir::Hidden),
-              QStringList());
-}
-
-// A disk that fills up during a backup: the tool says so and leaves nothing carrying a backup's
-// name; the next backup, with room again, clears what the failed one left. The full disk is a
-// limit on the size of the files the tool may write (SIGXFSZ ignored, so writes fail as they do
-// on a full disk).
-TEST_F(Backups, AFullDiskIsReportedAndLeavesNoBackupBehind)
-{
-    station.write("arh/big.zip", QByteArray(3'000'000, 'z'));
-    QProcess process;
-    process.start("sh",
-                  {"-c", "trap '' XFSZ; exec prlimit --fsize=1000000 \"$@\"", "sh", ZENTOR_STATION_DIR "/zentor-cli",
-                   "--folder", station.path(), "backup", "--to", backups.path()});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 1) << qPrintable(err);
-    EXPECT_TRUE(err.contains("zentor-cli: ")) << qPrintable(err);
-    EXPECT_EQ(QDir(backups.path()).entryList({"zentor-backup-*.zip"}, QDir::Files), QStringList());
-
-    EXPECT_NO_THROW(station_backup::verify(backup()));
-    EXPECT_EQ(QDir(backups.path()).entryList({".staging-*", "*.zip.*"}, QDir::AllEntries | QDir::Hidden),
-              QStringList());
-}
-
 // A restore killed after its swap, before it put the old folder aside, leaves that old station
 // at "<folder>.restoring"; the next restore keeps it as well as its own old folder, in the same
 // second, each under a name of its own.
@@ -332,48 +207,6 @@ TEST_F(Backups, RestoreKilledAtRandomMomentsLeavesAWholeStation)
     EXPECT_FALSE(QFileInfo::exists(station.path() + ".restoring"));
     EXPECT_FALSE(QFileInfo::exists(station.file("arh/only-in-the-old.zip")));
     removeKeptFolders();
-}
-
-// The station backs up on closing when the newest backup is older than the setting, and rotation
-// keeps the newest of each day, week and month it is asked to keep, with what those refer to.
-TEST(BackupRotation, KeepsTheNewestOfEachPeriodAndWhatTheyReferTo)
-{
-    QTemporaryDir folder;
-    station_backup::Settings settings;
-    settings.folder = folder.path();
-    settings.keepDaily = 2;
-    settings.keepWeekly = 1;
-    settings.keepMonthly = 2;
-    // Backups made on these days (newest first); the one of 2026-10-05 holds an archive that the
-    // newest refers to.
-    const char* days[] = {"2026-12-12", "2026-12-12", "2026-12-11", "2026-12-09",
-                          "2026-11-20", "2026-10-05", "2026-09-01"};
-    QStringList names;
-    for (int i = 0; const char* day : days) {
-        BackupManifest manifest;
-        manifest.release = "20101";
-        manifest.made = QDateTime(QDate::fromString(QString::fromLatin1(day), Qt::ISODate), QTime(10, 0).addSecs(-i));
-        const QString name = QStringLiteral("zentor-backup-%1.zip").arg(++i);
-        if (i == 1)
-            manifest.archives.insert("a.zip", {"00", "zentor-backup-6.zip"});
-        QString error;
-        ASSERT_TRUE(zip::createWithEntries(
-            folder.filePath(name),
-            {zip::NewEntry{QString::fromLatin1(BackupManifest::kEntryName), {}, manifest.toBytes(), false}}, &error))
-            << qPrintable(error);
-        names << name;
-    }
-    EXPECT_FALSE(station_backup::isDue(settings, QDateTime(QDate(2026, 12, 12), QTime(20, 0))));
-    EXPECT_TRUE(station_backup::isDue(settings, QDateTime(QDate(2026, 12, 13), QTime(10, 0))));
-    settings.automatic = false;
-    EXPECT_FALSE(station_backup::isDue(settings, QDateTime(QDate(2027, 1, 1), QTime(10, 0))));
-
-    station_backup::rotate(settings);
-    // Days: the newest of 12.12 and of 11.12; week: the 12.12 one; months: December's and
-    // November's newest; and the October one the newest refers to.
-    EXPECT_EQ(
-        QDir(folder.path()).entryList(QDir::Files, QDir::Name),
-        QStringList({"zentor-backup-1.zip", "zentor-backup-3.zip", "zentor-backup-5.zip", "zentor-backup-6.zip"}));
 }
 
 } // namespace
