@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -274,6 +275,33 @@ TEST_F(PagesTest, FindDialogMovesToTheNextMatchingRow)
     EXPECT_EQ(reg->patients().currentId(), 3);
     EXPECT_FALSE(dialog.findNext());
     EXPECT_EQ(reg->patients().currentId(), 3);
+}
+
+// The dialog stays open while the operator looks at what it found: it moves off the found row.
+TEST_F(PagesTest, FindDialogDoesNotCoverTheRowItFound)
+{
+    addRow(3, QStringLiteral("Иванова Мария"));
+    reg->patients().refresh();
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    ASSERT_TRUE(grid);
+    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Name));
+    const auto rowOnScreen = [grid](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        return QRect(grid->viewport()->mapToGlobal(QPoint(0, cell.top())),
+                     QSize(grid->viewport()->width(), cell.height()));
+    };
+    FindDialog dialog(grid, grid->findTexts());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.move(rowOnScreen(2).topLeft() - QPoint(0, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry().intersects(rowOnScreen(2)); }));
+
+    dialog.findChild<QLineEdit*>("FindText")->setText(QStringLiteral("Мария"));
+    ASSERT_TRUE(dialog.findNext());
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.frameGeometry().intersects(rowOnScreen(2)); }))
+        << "the dialog still covers the found row";
+    EXPECT_TRUE(grid->screen()->availableGeometry().contains(dialog.frameGeometry()));
 }
 
 TEST_F(PagesTest, FindDialogCaptionsComeFromTheLanguageFile)
