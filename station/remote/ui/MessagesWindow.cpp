@@ -44,8 +44,9 @@ QString linked(const QString& line)
 }
 } // namespace
 
-MessagesWindow::MessagesWindow(DataModule& data, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data), m_center(data)
+MessagesWindow::MessagesWindow(DataModule& dataModule, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(dataModule),
+      m_center(dataModule)
 {
     setObjectName(QStringLiteral("Tmess1"));
     setFixedSize(573, 396);

@@ -18,7 +18,7 @@ class QTextBrowser;
 class MessagesWindow : public QDialog {
     Q_OBJECT
 public:
-    MessagesWindow(DataModule& data, QWidget* parent = nullptr);
+    MessagesWindow(DataModule& dataModule, QWidget* parent = nullptr);
 
     // Fills the window from the central server, as when it is shown, and the earlier messages
     // from the station's archive as they were before this showing.

@@ -30,7 +30,7 @@ const FieldSpec kFields[] = {
 };
 } // namespace
 
-ProfilePage::ProfilePage(DataModule& data, QWidget* parent) : QWidget(parent), m_data(data)
+ProfilePage::ProfilePage(DataModule& dataModule, QWidget* parent) : QWidget(parent), m_data(dataModule)
 {
     setObjectName(QStringLiteral("TabSheet9"));
     auto* outer = new QVBoxLayout(this);

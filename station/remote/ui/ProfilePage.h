@@ -13,7 +13,7 @@ class QLineEdit;
 class ProfilePage : public QWidget {
     Q_OBJECT
 public:
-    ProfilePage(DataModule& data, QWidget* parent = nullptr);
+    ProfilePage(DataModule& dataModule, QWidget* parent = nullptr);
 
     // Loads the fields from the operator's current row, the password hidden again; false
     // (fields kept) when the central server cannot be reached. The caller shows the page on true.
