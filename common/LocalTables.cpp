@@ -87,6 +87,36 @@ void convert(db::Connection& local, const QString& dataFolder, const QStringList
     dropRestorePoint(dataFolder);
 }
 
+// Tables the station gained after databases were made without them: created, empty, where they
+// are missing (an older station's folder, a backup restored from before them, a new folder).
+struct AddedTable {
+    const char* name;
+    const char* definition;
+};
+const AddedTable kAddedTables[] = {
+    // A copy of each consultant message shown to an operator, who reads it again later; keyed
+    // by the central message id so that a message shown twice is kept once.
+    {"message_archive",
+     "create table if not exists message_archive ("
+     "`login` varchar(100) not null, `id_mes` int not null, `dat_mes` datetime null, "
+     "`messag` text null, primary key (`login`, `id_mes`), key `login_date` (`login`, `dat_mes`)"
+     ") engine=Aria transactional=1 row_format=page default charset=utf8mb4"},
+};
+
+void createAdded(db::Connection& local, const QString& dataFolder, const QHash<QString, bool>& tables)
+{
+    bool created = false;
+    for (const AddedTable& table : kAddedTables) {
+        if (tables.contains(QLatin1String(table.name)))
+            continue;
+        local.execute(QLatin1String(table.definition));
+        created = true;
+    }
+    // A power cut must not leave a table whose definition is on the disk and its files not.
+    if (created)
+        syncDataFolder(local, dataFolder);
+}
+
 void checkDurable(db::Connection& local, const QStringList& tables)
 {
     for (const QString& table : tables) {
@@ -108,9 +138,10 @@ void checkDurable(db::Connection& local, const QStringList& tables)
 
 const QStringList& durable()
 {
-    static const QStringList tables = {QStringLiteral("pacient"),  QStringLiteral("dan"),  QStringLiteral("izmer"),
-                                       QStringLiteral("izmerusb"), QStringLiteral("vvod"), QStringLiteral("servlist"),
-                                       QStringLiteral("ccub")};
+    static const QStringList tables = {QStringLiteral("pacient"), QStringLiteral("dan"),
+                                       QStringLiteral("izmer"),   QStringLiteral("izmerusb"),
+                                       QStringLiteral("vvod"),    QStringLiteral("servlist"),
+                                       QStringLiteral("ccub"),    QStringLiteral("message_archive")};
     return tables;
 }
 
@@ -163,6 +194,7 @@ void prepare(db::Connection& local, const QString& dataFolder, bool lastRunClose
         if (!tables.value(table))
             toConvert << table;
     convert(local, dataFolder, toConvert);
+    createAdded(local, dataFolder, tables);
     if (lastRunClosed)
         return;
     for (const QString& table : scratch())

@@ -56,6 +56,7 @@ public:
     // gives a station the operator's own row and messages only for these (the station_*
     // routines of assets/central/routines.sql); the password compares byte for byte there.
     void setOperatorCredentials(const QString& user, const QString& password);
+    const QString& operatorLogin() const { return m_operatorLogin; }
     // A call of one of those routines with the operator's credentials and further text
     // arguments, quoted.
     QString operatorCall(const QString& routine, const QStringList& arguments = {}) const;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 PatientRegister::PatientRegister(DataModule& data) : m_data(data), m_patients(data.local()), m_history(data.local())
 {
@@ -16,10 +17,14 @@ PatientRegister::PatientRegister(DataModule& data) : m_data(data), m_patients(da
     m_patients.onRefused = [this](PatientTable::Refusal why) { m_data.dialogs().warning(refusalText(why)); };
 }
 
+QString PatientRegister::languageText(const QString& key) const
+{
+    return LanguageTexts::load(m_data.session().folder(), m_data.lang).text(key, LanguageTexts::kMessageMissing);
+}
+
 QString PatientRegister::refusalText(PatientTable::Refusal why) const
 {
-    return LanguageTexts::load(m_data.session().folder(), m_data.lang)
-        .text(QStringLiteral("PL%1").arg(int(why) + 1), LanguageTexts::kMessageMissing);
+    return languageText(QStringLiteral("PL%1").arg(int(why) + 1));
 }
 
 void PatientRegister::openAtStartUp()
@@ -59,8 +64,7 @@ void PatientRegister::clearMarksAndReopen()
     // A mark ticked a moment ago is posted first, so that it is cleared with the others.
     m_patients.post();
     m_data.local().execute(QStringLiteral("update pacient set chek=0"));
-    m_patients.close();
-    m_patients.open();
+    m_patients.refresh();
 }
 
 QString PatientRegister::statementDate(const QDate& date)
@@ -132,17 +136,31 @@ void PatientRegister::deleteArchivesOfMarked()
     }
 }
 
+bool PatientRegister::hasMarked()
+{
+    return m_data.local().query(QStringLiteral("select id from pacient where chek=1 limit 1")).next();
+}
+
 bool PatientRegister::deleteMarked()
 {
     m_patients.post();
+    // A question about deleting nothing would read as if something were about to go.
+    if (!hasMarked()) {
+        m_data.dialogs().information(languageText(QStringLiteral("delete_none_ticked")));
+        return false;
+    }
     if (!m_data.dialogs().question(m_data.session().u(Message::DeleteMarkedQuestion)))
         return false;
+    const int currentRow = m_patients.currentRow();
+    const int currentId = m_patients.currentId();
     m_patients.close();
     m_history.close();
     deleteArchivesOfMarked();
     m_data.local().execute(QStringLiteral("delete from dan where id_pac in (select id from pacient where chek=1)"));
     m_data.local().execute(QStringLiteral("delete from pacient where chek=1"));
     m_patients.open();
+    if (!m_patients.locate(currentId))
+        m_patients.setCurrentRow(std::min(currentRow, m_patients.rowCount() - 1));
     if (!m_history.isOpen())
         m_history.open();
     return true;

@@ -39,13 +39,15 @@ public:
     // Reopens the history with its statement, after a test has been recorded.
     void reopenHistory() { m_history.open(); }
 
-    // Clears every deletion mark and reopens the register.
+    // Clears every deletion mark and reopens the register on the same patient.
     void clearMarksAndReopen();
     // Runs the checks (each failure shows its message), then stores the patient and selects
     // it. False when a check failed and nothing was added.
     bool addPatient(const NewPatient& patient);
-    // Asks first; deletes the marked patients with their tests and stored archives. False
-    // when the operator did not confirm.
+    // Asks first; deletes the marked patients with their tests and stored archives. The
+    // current patient stays current when it was not deleted; otherwise the patient now at its
+    // place in the list, or the last one. With nothing marked it only tells so. False when
+    // nothing was marked or the operator did not confirm.
     bool deleteMarked();
 
     // The date as the insert writes it: yyyy.mm.dd taken from its dd.MM.yyyy text.
@@ -60,7 +62,9 @@ public:
     void close();
 
 private:
+    QString languageText(const QString& key) const;
     QString refusalText(PatientTable::Refusal why) const;
+    bool hasMarked();
     bool checkNewPatient(const NewPatient& patient);
     int nextId();
     void deleteArchivesOfMarked();

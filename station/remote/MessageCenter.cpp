@@ -1,5 +1,7 @@
 #include "station/remote/MessageCenter.h"
 
+#include "station/remote/MessageArchive.h"
+
 std::vector<MessageCenter::Message> MessageCenter::fetchPending()
 {
     db::Result rows = m_data.central().query(pendingStatement(m_data));
@@ -9,8 +11,11 @@ std::vector<MessageCenter::Message> MessageCenter::fetchPending()
     return pending;
 }
 
-void MessageCenter::deleteShown(const std::vector<Message>& shown)
+MessageArchive MessageCenter::archive() { return MessageArchive(m_data.local(), m_data.operatorLogin()); }
+
+void MessageCenter::archiveShown(const std::vector<Message>& shown)
 {
+    archive().keep(shown);
     for (const Message& m : shown)
         m_data.central().execute(m_data.operatorCall(QStringLiteral("station_delete_message"), {m.id}));
 }

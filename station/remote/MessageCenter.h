@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+class MessageArchive;
+
 // The consultants' messages of the central table `message`, reached through the central
 // server's routines with the operator's credentials: only the operator's own messages.
 class MessageCenter {
@@ -24,9 +26,13 @@ public:
     }
     // The operator's messages in the order they arrived. Throws db::Error.
     std::vector<Message> fetchPending();
-    // Deletes exactly the messages that were shown: one that arrived after the query stays for
-    // the next showing. Throws db::Error.
-    void deleteShown(const std::vector<Message>& shown);
+    // Puts the shown messages away: first a copy in the operator's local archive, then deleted
+    // from the central server, so that a failure in between loses nothing (the message is shown
+    // again and kept once). Exactly the shown messages are deleted: one that arrived after the
+    // query stays for the next showing. Throws db::Error.
+    void archiveShown(const std::vector<Message>& shown);
+    // The operator's archive of shown messages.
+    MessageArchive archive();
     // Stores a reply addressed to the consultants (id_pos 0). Throws db::Error.
     // A reply of nothing but spaces is not sent; false then.
     bool sendReply(const QString& reply);

@@ -96,6 +96,21 @@ TEST(LocalStorage, RowsThatOutliveARunAreOnTheCrashSafeEngine)
     EXPECT_EQ(engineOf(data.local(), "package_notes"), "Aria crash-safe");
 }
 
+// A folder whose database was made before the station kept the messages it showed gains their
+// table, empty and crash-safe, at its next start.
+TEST(LocalStorage, AFolderWithoutTheMessageArchiveGainsItAtTheStart)
+{
+    TestFolder folder;
+    runSql(folder.path(), "drop table if exists message_archive;\n");
+    if (HasFatalFailure())
+        return;
+    RecordingDialogs dialogs;
+    DataModule data(folder.path(), dialogs);
+    data.openLocal();
+    EXPECT_EQ(engineOf(data.local(), "message_archive"), "Aria crash-safe");
+    EXPECT_EQ(data.local().query("select * from message_archive").rowCount(), 0);
+}
+
 // The folder of an older release, and the same folder as a conversion cut off by a kill or a
 // power cut left it: some tables converted, rows gone, and the restore point made before it.
 TEST(LocalStorage, AnOlderFolderIsConvertedOnceEvenAfterAConversionWasCutOff)

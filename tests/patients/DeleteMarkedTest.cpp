@@ -1,4 +1,5 @@
 #include "RegisterFixture.h"
+#include "common/LanguageTexts.h"
 
 #include <QFile>
 
@@ -47,12 +48,63 @@ TEST_F(RegisterTest, NothingIsDeletedWithoutMarksOrWithoutConfirmation)
     EXPECT_TRUE(QFile::exists(folder.file("arh/b.zip")));
 
     data.local().execute("update pacient set chek=0");
-    EXPECT_TRUE(reg->deleteMarked());
+    EXPECT_FALSE(reg->deleteMarked());
     EXPECT_EQ(ids(), (QStringList{"1", "2"}));
     EXPECT_EQ(count("select count(*) from dan"), 1);
     EXPECT_TRUE(QFile::exists(folder.file("arh/b.zip")));
     EXPECT_TRUE(reg->patients().isOpen());
     EXPECT_EQ(reg->patients().rowCount(), 2);
+}
+
+// With no patient ticked there is nothing to confirm: the operator is told so, nothing is asked
+// and the list stays on its patient.
+TEST_F(RegisterTest, WithNothingTickedItSaysSoInsteadOfAsking)
+{
+    addRow(1, QStringLiteral("Первый"));
+    addRow(2, QStringLiteral("Второй"));
+    reg->openAtStartUp();
+    reg->patients().setCurrentRow(1);
+    dialogs.clear();
+    EXPECT_FALSE(reg->deleteMarked());
+    const QString told = LanguageTexts::load(folder.path(), "ru").text("delete_none_ticked", "?");
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, "information");
+    EXPECT_EQ(dialogs.shown()[0].text, told);
+    EXPECT_NE(told, "?");
+    EXPECT_EQ(ids(), (QStringList{"1", "2"}));
+    EXPECT_EQ(reg->patients().currentId(), 2);
+}
+
+// After a deletion the list stays where the operator was: on the current patient when it is
+// kept, otherwise on the patient now in its place, or on the last one.
+TEST_F(RegisterTest, DeletingKeepsThePlaceInTheList)
+{
+    for (int id = 1; id <= 5; ++id)
+        addRow(id, QStringLiteral("Пациент %1").arg(id));
+    addTest(3, kOperator, "2024-01-02 10:00:00");
+    reg->openAtStartUp();
+    PatientTable& list = reg->patients();
+    const auto tickAndDelete = [&](int currentId, int tickedId) {
+        ASSERT_TRUE(list.locate(currentId));
+        ASSERT_TRUE(
+            list.setData(list.index(list.rowOf(tickedId), PatientTable::Chek), Qt::Checked, Qt::CheckStateRole));
+        ASSERT_TRUE(reg->deleteMarked());
+    };
+
+    tickAndDelete(2, 2);
+    EXPECT_EQ(ids(), (QStringList{"1", "3", "4", "5"}));
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_EQ(list.currentId(), 3);
+    EXPECT_EQ(data.session().patientId, 3);
+    EXPECT_EQ(reg->history().rowCount(), 1);
+
+    tickAndDelete(5, 5);
+    EXPECT_EQ(list.currentId(), 4);
+    EXPECT_EQ(list.currentRow(), list.rowCount() - 1);
+
+    tickAndDelete(3, 1);
+    EXPECT_EQ(ids(), (QStringList{"3", "4"}));
+    EXPECT_EQ(list.currentId(), 3);
 }
 
 TEST_F(RegisterTest, AMarkStillBeingEditedIsPostedBeforeDeleting)

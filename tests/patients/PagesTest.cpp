@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -199,6 +200,45 @@ TEST_F(PagesTest, DeleteAndShowHandlersSwitchToTheList)
     EXPECT_EQ(ids(), QStringList{"1"});
 }
 
+// "Просмотр" and "Удалить" leave the list where the operator was, not on the first patient.
+TEST_F(PagesTest, ViewingAndDeletingKeepThePlaceInTheList)
+{
+    addRow(3, QStringLiteral("Петров Олег"));
+    reg->patients().refresh();
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    auto* history = find<QTableView>("DBGridEh2");
+    ASSERT_TRUE(grid && history);
+    grid->setCurrentIndex(grid->model()->index(1, PatientTable::Name));
+    pages->showPatientList();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(reg->patients().currentId(), 2);
+    EXPECT_EQ(data.session().patientId, 2);
+    EXPECT_EQ(history->model()->rowCount(), 2);
+
+    reg->patients().setData(reg->patients().index(1, PatientTable::Chek), Qt::Checked, Qt::CheckStateRole);
+    pages->deleteMarkedPatients();
+    EXPECT_EQ(ids(), (QStringList{"1", "3"}));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(reg->patients().currentId(), 3);
+    EXPECT_EQ(data.session().patientId, 3);
+}
+
+TEST_F(PagesTest, DeletingWithNothingTickedOnlyTellsSo)
+{
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    ASSERT_TRUE(grid);
+    grid->setCurrentIndex(grid->model()->index(1, PatientTable::Name));
+    dialogs.clear();
+    shownPage.clear();
+    pages->deleteMarkedPatients();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, QStringLiteral("information"));
+    EXPECT_EQ(dialogs.shown()[0].text, ini::readString(folder.file("base/lang.ini"), "ru", "delete_none_ticked", "?"));
+    EXPECT_EQ(shownPage, QStringLiteral("TabSheet6"));
+    EXPECT_EQ(ids(), (QStringList{"1", "2"}));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+}
+
 TEST_F(PagesTest, TheCheckBoxMarksAndEditorsKeepToTheColumns)
 {
     auto* grid = find<PatientGrid>("DBGridEh1");
@@ -241,6 +281,33 @@ TEST_F(PagesTest, FindDialogMovesToTheNextMatchingRow)
     EXPECT_EQ(reg->patients().currentId(), 3);
     EXPECT_FALSE(dialog.findNext());
     EXPECT_EQ(reg->patients().currentId(), 3);
+}
+
+// The dialog stays open while the operator looks at what it found: it moves off the found row.
+TEST_F(PagesTest, FindDialogDoesNotCoverTheRowItFound)
+{
+    addRow(3, QStringLiteral("Иванова Мария"));
+    reg->patients().refresh();
+    auto* grid = find<PatientGrid>("DBGridEh1");
+    ASSERT_TRUE(grid);
+    grid->setCurrentIndex(grid->model()->index(0, PatientTable::Name));
+    const auto rowOnScreen = [grid](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        return QRect(grid->viewport()->mapToGlobal(QPoint(0, cell.top())),
+                     QSize(grid->viewport()->width(), cell.height()));
+    };
+    FindDialog dialog(grid, grid->findTexts());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.move(rowOnScreen(2).topLeft() - QPoint(0, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry().intersects(rowOnScreen(2)); }));
+
+    dialog.findChild<QLineEdit*>("FindText")->setText(QStringLiteral("Мария"));
+    ASSERT_TRUE(dialog.findNext());
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.frameGeometry().intersects(rowOnScreen(2)); }))
+        << "the dialog still covers the found row";
+    EXPECT_TRUE(grid->screen()->availableGeometry().contains(dialog.frameGeometry()));
 }
 
 TEST_F(PagesTest, FindDialogCaptionsComeFromTheLanguageFile)

@@ -101,7 +101,7 @@ TEST_F(Messages, MessageArrivingDuringTheShowingIsKept)
     const auto shown = center.fetchPending();
     ASSERT_EQ(shown.size(), 1u);
     post(7, "пришло позже");
-    center.deleteShown(shown);
+    center.archiveShown(shown);
     db::Result left = central->admin().query("select messag from message where id_pos=7");
     ASSERT_TRUE(left.next());
     EXPECT_EQ(left.text("messag"), "пришло позже");

@@ -1,14 +1,18 @@
 #include "RemoteFixture.h"
+#include "common/LanguageTexts.h"
 #include "station/remote/ui/ProfilePage.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
 class Profile : public RemoteFixture {};
 
-TEST_F(Profile, LoadShowsThePasswordPlainAndStoreWritesItEnciphered)
+TEST_F(Profile, LoadFillsThePasswordDecipheredAndStoreWritesItEnciphered)
 {
     ProfilePage page(data);
     ASSERT_TRUE(page.loadFields());
@@ -37,6 +41,39 @@ TEST_F(Profile, LoadShowsThePasswordPlainAndStoreWritesItEnciphered)
     page.findChild<QLineEdit*>("E_prim")->clear();
     ASSERT_TRUE(page.loadFields());
     EXPECT_EQ(page.findChild<QLineEdit*>("E_prim")->text(), "O'Neil \\ примечание");
+}
+
+// The password shows as dots until the operator ticks the check box beside it; every load hides
+// it again.
+TEST_F(Profile, ThePasswordIsMaskedUntilTheToggleRevealsIt)
+{
+    ProfilePage page(data);
+    page.show();
+    auto* password = page.findChild<QLineEdit*>("E_pasword");
+    auto* reveal = page.findChild<QCheckBox*>("ShowPassword");
+    ASSERT_TRUE(password && reveal);
+    ASSERT_TRUE(page.loadFields());
+    EXPECT_EQ(password->text(), "pw");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_NE(password->displayText(), "pw");
+    EXPECT_FALSE(reveal->isChecked());
+
+    const QString caption = LanguageTexts::load(data.session().folder(), "ru").text("profile_show_password", "?");
+    EXPECT_EQ(reveal->text(), caption);
+    EXPECT_EQ(reveal->accessibleName(), caption);
+    EXPECT_EQ(page.findChild<QLabel*>("Label33")->buddy(), password);
+
+    QTest::mouseClick(reveal, Qt::LeftButton, {}, reveal->rect().center());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(password->displayText(), "pw");
+    QTest::mouseClick(reveal, Qt::LeftButton, {}, reveal->rect().center());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_NE(password->displayText(), "pw");
+
+    reveal->setChecked(true);
+    ASSERT_TRUE(page.loadFields());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(reveal->isChecked());
 }
 
 TEST_F(Profile, StoringTwiceChangesOnlyTheUpdateTime)

@@ -52,7 +52,11 @@ QStringList requiredKeys()
          << "probe_repeat"
          << "probe_station_values"
          << "probe_short"
-         << "probe_unstable";
+         << "probe_unstable"
+         << "messages_run"
+         << "messages_earlier"
+         << "profile_show_password"
+         << "delete_none_ticked";
     for (int key : MainTexts::fKeys())
         keys << QStringLiteral("F%1").arg(key);
     return keys;

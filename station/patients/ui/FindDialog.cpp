@@ -2,6 +2,7 @@
 
 #include "common/LanguageTexts.h"
 #include "station/patients/PatientTable.h"
+#include "station/patients/ui/DialogPlacement.h"
 #include "station/patients/ui/PatientGrid.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 FindDialog::Texts FindDialog::Texts::load(const QString& programFolder, const QString& lang)
@@ -57,5 +59,18 @@ bool FindDialog::findNext()
     if (row < 0)
         return false;
     m_grid->setCurrentIndex(patients->index(row, column));
+    keepOffRow(row);
     return true;
+}
+
+void FindDialog::keepOffRow(int row)
+{
+    if (!isVisible())
+        return;
+    const QModelIndex found = m_grid->model()->index(row, 0);
+    m_grid->scrollTo(found);
+    const QWidget* viewport = m_grid->viewport();
+    const QRect cell = m_grid->visualRect(found);
+    const QRect rowOnScreen(viewport->mapToGlobal(QPoint(0, cell.top())), QSize(viewport->width(), cell.height()));
+    move(dialog_placement::clearOf(frameGeometry(), rowOnScreen, m_grid->screen()->availableGeometry()));
 }

@@ -21,10 +21,13 @@ public:
 
     FindDialog(PatientGrid* grid, const Texts& texts);
 
-    // Moves the list to the next row that matches; false when there is none.
+    // Moves the list to the next row that matches, and itself off that row when it covers
+    // it; false when there is none.
     bool findNext();
 
 private:
+    void keepOffRow(int row);
+
     PatientGrid* m_grid;
     QLineEdit* m_text;
     QCheckBox* m_whole;

@@ -5,6 +5,7 @@
 #include "common/NumberText.h"
 #include "station/data/DataModule.h"
 #include "station/remote/Links.h"
+#include "station/remote/MessageArchive.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -55,10 +57,17 @@ MessagesWindow::MessagesWindow(DataModule& station, QWidget* parent)
         QStringLiteral("background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #1f4e79, stop:1 #5b9bd5);"
                        "color: white; font-size: 15px; font-weight: bold; padding-left: 10px;"));
     layout->addWidget(banner);
-    m_text = new QTextBrowser(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("MessageTabs"));
+    m_text = new QTextBrowser(m_tabs);
     m_text->setObjectName(QStringLiteral("JvRichEdit1"));
     m_text->setOpenLinks(false);
-    layout->addWidget(m_text, 1);
+    m_tabs->addTab(m_text, QString());
+    m_earlier = new QTextBrowser(m_tabs);
+    m_earlier->setObjectName(QStringLiteral("EarlierMessages"));
+    m_earlier->setOpenLinks(false);
+    m_tabs->addTab(m_earlier, QString());
+    layout->addWidget(m_tabs, 1);
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(label);
@@ -90,6 +99,7 @@ MessagesWindow::MessagesWindow(DataModule& station, QWidget* parent)
             [this](const QString& text) { m_send->setEnabled(!text.trimmed().isEmpty()); });
     connect(m_close, &QPushButton::clicked, this, &MessagesWindow::closeWindow);
     connect(m_text, &QTextBrowser::anchorClicked, this, &MessagesWindow::openLink);
+    connect(m_earlier, &QTextBrowser::anchorClicked, this, &MessagesWindow::openLink);
     applyTexts();
 }
 
@@ -105,11 +115,34 @@ void MessagesWindow::applyTexts()
     m_read->setText(texts.text(QStringLiteral("M3"), missing));
     m_send->setText(texts.text(QStringLiteral("M4"), missing));
     m_close->setText(texts.text(QStringLiteral("M5"), missing));
+    m_tabs->setTabText(0, texts.text(QStringLiteral("messages_run"), missing));
+    m_tabs->setTabText(1, texts.text(QStringLiteral("messages_earlier"), missing));
+    m_text->setAccessibleName(m_tabs->tabText(0));
+    m_earlier->setAccessibleName(m_tabs->tabText(1));
 }
 
-void MessagesWindow::appendBold(const QString& line, const QString& colour)
+void MessagesWindow::appendBold(QTextBrowser* text, const QString& line, const QString& colour)
 {
-    m_text->append(QStringLiteral("<span style=\"color:%1; font-weight:bold;\">%2</span>").arg(colour, linked(line)));
+    text->append(QStringLiteral("<span style=\"color:%1; font-weight:bold;\">%2</span>").arg(colour, linked(line)));
+}
+
+QString MessagesWindow::headingOf(const MessageCenter::Message& message) const
+{
+    return m_messageHeading + QStringLiteral("    ") + numtext::serverDateTimeText(message.date);
+}
+
+void MessagesWindow::showEarlierMessages()
+{
+    try {
+        const auto kept = m_center.archive().earlier();
+        m_earlier->clear();
+        for (const auto& message : kept) {
+            appendBold(m_earlier, headingOf(message), kNavy);
+            appendBold(m_earlier, message.text, kNavy);
+        }
+    } catch (const db::Error& e) {
+        m_data.dialogs().error(e.message());
+    }
 }
 
 void MessagesWindow::fetchMessages()
@@ -117,6 +150,7 @@ void MessagesWindow::fetchMessages()
     m_read->setChecked(false);
     m_close->setEnabled(false);
     m_reply->clear();
+    showEarlierMessages();
     CentralBracket central(m_data);
     try {
         const auto pending = m_center.fetchPending();
@@ -124,12 +158,11 @@ void MessagesWindow::fetchMessages()
             m_close->setEnabled(true);
         } else {
             for (const auto& message : pending) {
-                appendBold(m_messageHeading + QStringLiteral("    ") + numtext::serverDateTimeText(message.date),
-                           kNavy);
-                appendBold(message.text, kNavy);
+                appendBold(m_text, headingOf(message), kNavy);
+                appendBold(m_text, message.text, kNavy);
             }
             m_reply->setFocus();
-            m_center.deleteShown(pending);
+            m_center.archiveShown(pending);
         }
     } catch (const db::Error& e) {
         m_data.dialogs().error(e.message());
@@ -149,8 +182,8 @@ void MessagesWindow::sendReply()
     CentralBracket central(m_data);
     try {
         m_center.sendReply(m_reply->text());
-        appendBold(m_replyHeading, kMaroon);
-        appendBold(m_reply->text(), kMaroon);
+        appendBold(m_text, m_replyHeading, kMaroon);
+        appendBold(m_text, m_reply->text(), kMaroon);
         m_reply->clear();
     } catch (const db::Error& e) {
         m_data.dialogs().error(e.message());

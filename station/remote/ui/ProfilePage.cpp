@@ -1,11 +1,14 @@
 #include "station/remote/ui/ProfilePage.h"
 
 #include "common/DbError.h"
+#include "common/LanguageTexts.h"
 #include "station/data/DataModule.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,7 +51,9 @@ ProfilePage::ProfilePage(DataModule& station, QWidget* parent) : QWidget(parent)
             editor = addField(spec.field, spec.maxLength);
         }
         label->setBuddy(editor);
-        if (QLatin1String(spec.field) == QLatin1String("E_dop_email")) {
+        if (QLatin1String(spec.field) == QLatin1String("E_pasword")) {
+            form->addRow(label, withShowToggle(qobject_cast<QLineEdit*>(editor)));
+        } else if (QLatin1String(spec.field) == QLatin1String("E_dop_email")) {
             auto* second = new QLabel(this);
             second->setObjectName(QStringLiteral("Label65"));
             second->setBuddy(editor);
@@ -76,6 +81,34 @@ QLineEdit* ProfilePage::addField(const char* name, int maxLength)
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(maxLength);
     return edit;
+}
+
+// The password field shows dots, so that it does not lie open on the screen; the check box
+// beside it reveals it for checking what was typed.
+QWidget* ProfilePage::withShowToggle(QLineEdit* password)
+{
+    m_password = password;
+    m_password->setEchoMode(QLineEdit::Password);
+    m_showPassword = new QCheckBox(this);
+    m_showPassword->setObjectName(QStringLiteral("ShowPassword"));
+    const QString caption = LanguageTexts::load(m_data.session().folder(), m_data.lang)
+                                .text(QStringLiteral("profile_show_password"), LanguageTexts::kCaptionMissing);
+    m_showPassword->setText(caption);
+    m_showPassword->setAccessibleName(caption);
+    connect(m_showPassword, &QCheckBox::toggled, this, &ProfilePage::showPassword);
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_password, 1);
+    layout->addWidget(m_showPassword);
+    return row;
+}
+
+void ProfilePage::showPassword(bool shown)
+{
+    m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    if (m_showPassword->isChecked() != shown)
+        m_showPassword->setChecked(shown);
 }
 
 OperatorProfile ProfilePage::fields() const
@@ -124,6 +157,7 @@ bool ProfilePage::loadFields()
     if (!m_data.operatorRow().atRow())
         return false;
     setFields(OperatorProfile::fromOperatorRow(m_data));
+    showPassword(false);
     m_loaded = true;
     return true;
 }
