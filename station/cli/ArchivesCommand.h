@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
-
-class DataModule;
+class CliCall;
 
 // "archives unreferenced": the archives of arh/ that no test of the history names, one per line.
-int runArchivesCommand(DataModule& data, const QStringList& args, QTextStream& out);
+int runArchivesUnreferencedCommand(CliCall& call);

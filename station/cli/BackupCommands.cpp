@@ -2,7 +2,7 @@
 
 #include "station/backup/RestoreOnStart.h"
 #include "station/backup/StationBackup.h"
-#include "station/cli/CommandArgs.h"
+#include "station/cli/CliCall.h"
 #include "station/data/DataModule.h"
 
 namespace {
@@ -23,27 +23,26 @@ int fail(QTextStream& err, const QString& message)
 
 } // namespace
 
-int runBackupCommand(DataModule& data, const QStringList& args, QTextStream& out, QTextStream& err)
+int runBackupCommand(CliCall& call)
 {
-    const CommandArgs a(args, {"to"}, {});
-    const QString folder = a.value("to", station_backup::defaultFolder(data.session().folder()));
+    DataModule& data = call.station();
+    const QString folder = call.args().value("to", station_backup::defaultFolder(data.session().folder()));
     try {
-        out << station_backup::make(data, folder, progressLines(err)) << "\n";
+        call.out() << station_backup::make(data, folder, progressLines(call.err())) << "\n";
         return 0;
     } catch (const station_backup::BackupError& e) {
-        return fail(err, e.message());
+        return fail(call.err(), e.message());
     }
 }
 
 // --wait: how long to wait for a station, the updater or a tool to leave the folder first.
-int runRestoreCommand(const QString& folder, const QStringList& args, QTextStream& out, QTextStream& err)
+int runRestoreCommand(CliCall& call)
 {
-    const CommandArgs a(args, {"from", "wait"}, {});
-    const QString backup = a.required("from");
-    const station_backup::Outcome outcome =
-        restore_on_start::run(folder, backup, a.integer("wait", 0) * 1000, progressLines(err));
+    const CommandArgs& a = call.args();
+    const station_backup::Outcome outcome = restore_on_start::run(
+        call.folder(), a.required("from"), a.integer("wait", 0) * 1000, progressLines(call.err()));
     if (outcome.file.isEmpty())
-        return fail(err, outcome.error);
-    out << outcome.file << "\n";
+        return fail(call.err(), outcome.error);
+    call.out() << outcome.file << "\n";
     return 0;
 }

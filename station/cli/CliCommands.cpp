@@ -1,50 +1,59 @@
 #include "station/cli/CliCommands.h"
 
 #include "common/DbError.h"
-#include "station/cli/ArchivesCommand.h"
-#include "station/cli/BackupCommands.h"
-#include "station/cli/CommandArgs.h"
-#include "station/cli/ProbeCommand.h"
-#include "station/cli/ReportCommand.h"
-#include "station/cli/RunCommand.h"
-#include "station/cli/ServersCommand.h"
-#include "station/cli/SigningCommands.h"
-#include "station/data/DataModule.h"
+#include "common/StationSettings.h"
+#include "station/cli/CliCall.h"
+#include "station/cli/CliCommand.h"
+#include "station/cli/CliCompletion.h"
+#include "station/cli/CliHelp.h"
+#include "station/cli/CliManual.h"
 
 namespace {
 
-const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
-                      "  servers set --id N --host H --port P --user U --password PW --database DB --site HOST\n"
-                      "              [--ftp-host H --ftp-user U --ftp-password PW --ftp-folder PATH] [--current]\n"
-                      "  servers list\n"
-                      "  run --login NAME --password PW [--lang CODE] [--usb]\n"
-                      "      (--patient ID | --new-patient NAME --birth dd.MM.yyyy --sex 1|0)\n"
-                      "      --readings FILE --organs G,U,O,P --company ID --kind 1|2\n"
-                      "      [--complaints TEXT] [--recommendations] [--earlier HISTORY_ID]\n"
-                      "  backup [--to DIR]\n"
-                      "  archives unreferenced\n"
-                      "  restore --from FILE [--wait SECONDS]\n"
-                      "  make-update-key --secret FILE --public FILE\n"
-                      "  sign-package --key SECRET_FILE PACKAGE.zip\n"
-                      "  probe (--port DEV [--seconds N] | --log FILE)\n"
-                      "  report (--history ID | --archive FILE) --pdf OUT.pdf\n";
-
-// Errors of the command line tool land on standard error; boxes have nobody to answer them.
-class StreamDialogs : public Dialogs {
-public:
-    explicit StreamDialogs(QTextStream& err) : m_err(err) {}
-    void information(const QString& text) override { m_err << text << "\n"; }
-    void warning(const QString& text) override { m_err << text << "\n"; }
-    void error(const QString& text) override { m_err << text << "\n"; }
-    bool question(const QString& text) override
-    {
-        m_err << text << "\n";
-        return true;
+// The command whose words the arguments start with; a usage error when there is none.
+const CliCommand& commandOf(const QStringList& args)
+{
+    QStringList seconds;
+    for (const CliCommand& command : cliCommands()) {
+        if (command.words.first() != args.value(0))
+            continue;
+        if (command.words.size() == 1 || command.words.at(1) == args.value(1))
+            return command;
+        seconds << command.words.at(1);
     }
+    if (args.isEmpty())
+        throw CommandArgs::UsageError(QStringLiteral("no command given"));
+    if (!seconds.isEmpty())
+        throw CommandArgs::UsageError(
+            QStringLiteral("%1 needs one of: %2").arg(args.first(), seconds.join(QStringLiteral(", "))));
+    throw CommandArgs::UsageError(QStringLiteral("unknown command '%1'").arg(args.first()));
+}
 
-private:
-    QTextStream& m_err;
-};
+// "help", "help COMMAND", and the manual page and completion the package installs.
+int printHelp(const QStringList& args, const QString& folder, QTextStream& out)
+{
+    if (args == QStringList{QStringLiteral("--man")})
+        out << cli_manual::page(StationSettings(folder).release());
+    else if (args == QStringList{QStringLiteral("--bash-completion")})
+        out << cli_completion::bashScript();
+    else if (args.isEmpty())
+        out << cli_help::page();
+    else
+        out << cli_help::commandPage(commandOf(args));
+    return 0;
+}
+
+int runCommand(const QStringList& args, const QString& folder, QTextStream& out, QTextStream& err)
+{
+    const CliCommand& command = commandOf(args);
+    const QStringList rest = args.mid(int(command.words.size()));
+    if (rest.contains(QLatin1String("--help"))) {
+        out << cli_help::commandPage(command);
+        return 0;
+    }
+    CliCall call(CommandArgs(rest, command), folder, out, err);
+    return command.run(call);
+}
 
 } // namespace
 
@@ -59,31 +68,17 @@ int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream&
             folder = args[1];
             args = args.mid(2);
         }
-        const QString command = args.value(0);
-        if (command == QLatin1String("restore"))
-            return runRestoreCommand(folder, args.mid(1), out, err);
-        if (command == QLatin1String("make-update-key"))
-            return runMakeUpdateKeyCommand(args.mid(1), out, err);
-        if (command == QLatin1String("sign-package"))
-            return runSignPackageCommand(args.mid(1), out, err);
-        StreamDialogs dialogs(err);
-        DataModule data(folder, dialogs);
-        if (command == QLatin1String("servers"))
-            return runServersCommand(data, args.mid(1), out);
-        if (command == QLatin1String("archives"))
-            return runArchivesCommand(data, args.mid(1), out);
-        if (command == QLatin1String("backup"))
-            return runBackupCommand(data, args.mid(1), out, err);
-        if (command == QLatin1String("run"))
-            return runRunCommand(data, args.mid(1), out, err);
-        if (command == QLatin1String("probe"))
-            return runProbeCommand(data, args.mid(1), out, err);
-        if (command == QLatin1String("report"))
-            return runReportCommand(data, args.mid(1), out, err);
-        throw CommandArgs::UsageError(command.isEmpty() ? QStringLiteral("no command given")
-                                                        : QStringLiteral("unknown command '%1'").arg(command));
+        const QString first = args.value(0);
+        if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help"))
+            return printHelp(args.mid(1), folder, out);
+        if (first == QLatin1String("--version")) {
+            out << cli_help::version(folder);
+            return 0;
+        }
+        return runCommand(args, folder, out, err);
     } catch (const CommandArgs::UsageError& e) {
-        err << "zentor-cli: " << e.what() << "\n" << kUsage;
+        err << "zentor-cli: " << e.what() << "\n"
+            << cli_help::shortUsage() << "Run 'zentor-cli --help' for the commands and their options.\n";
         return 2;
     } catch (const db::Error& e) {
         err << "zentor-cli: " << e.message() << "\n";

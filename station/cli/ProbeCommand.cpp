@@ -1,7 +1,7 @@
 #include "station/cli/ProbeCommand.h"
 
 #include "common/StationSettings.h"
-#include "station/cli/CommandArgs.h"
+#include "station/cli/CliCall.h"
 #include "station/data/DataModule.h"
 #include "station/data/PointCodes.h"
 #include "station/measure/probe/ContactMonitor.h"
@@ -127,16 +127,14 @@ int listen(const QString& port, int seconds, const ContactMonitor::Limits& limit
 
 } // namespace
 
-int runProbeCommand(DataModule& data, const QStringList& args, QTextStream& out, QTextStream& err)
+int runProbeCommand(CliCall& call)
 {
-    const CommandArgs a(args, {QStringLiteral("port"), QStringLiteral("seconds"), QStringLiteral("log")}, {});
-    if (a.has(QStringLiteral("port")) == a.has(QStringLiteral("log")))
-        throw CommandArgs::UsageError(QStringLiteral("give either --port or --log"));
-    const ContactMonitor::Limits limits = ContactMonitor::readLimits(StationSettings(data.session().folder()));
+    const CommandArgs& a = call.args();
+    const ContactMonitor::Limits limits = ContactMonitor::readLimits(StationSettings(call.folder()));
     if (a.has(QStringLiteral("log")))
-        return printRecording(a.value(QStringLiteral("log")), limits, out, err);
+        return printRecording(a.value(QStringLiteral("log")), limits, call.out(), call.err());
     const int seconds = a.integer(QStringLiteral("seconds"), 60);
     if (seconds < 1)
         throw CommandArgs::UsageError(QStringLiteral("--seconds needs a whole number of at least 1"));
-    return listen(a.value(QStringLiteral("port")), seconds, limits, out, err);
+    return listen(a.value(QStringLiteral("port")), seconds, limits, call.out(), call.err());
 }

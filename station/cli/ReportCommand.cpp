@@ -2,7 +2,7 @@
 
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
-#include "station/cli/CommandArgs.h"
+#include "station/cli/CliCall.h"
 #include "station/data/DataModule.h"
 #include "station/report/ReportPdf.h"
 
@@ -19,11 +19,11 @@ QString archiveOfHistory(DataModule& data, int id)
 
 } // namespace
 
-int runReportCommand(DataModule& data, const QStringList& args, QTextStream& out, QTextStream& err)
+int runReportCommand(CliCall& call)
 {
-    const CommandArgs a(args, {"history", "archive", "pdf"}, {});
-    if (a.has("history") == a.has("archive"))
-        throw CommandArgs::UsageError(QStringLiteral("report needs one of --history and --archive"));
+    const CommandArgs& a = call.args();
+    DataModule& data = call.station();
+    QTextStream& err = call.err();
     const QString pdf = a.required("pdf");
     const ReportTexts texts =
         ReportTexts::load(data.session().folder(), StationSettings(data.session().folder()).lang());
@@ -39,7 +39,7 @@ int runReportCommand(DataModule& data, const QStringList& args, QTextStream& out
     try {
         const ReportDocument document = ReportDocument::fromArchive(archive, texts);
         const int sheets = report_pdf::write(document, texts, pdf);
-        out << pdf << "\n" << sheets << "\n";
+        call.out() << pdf << "\n" << sheets << "\n";
         return 0;
     } catch (const ReportError& e) {
         err << "zentor-cli: " << e.message() << "\n";

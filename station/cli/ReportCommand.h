@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
-
-class DataModule;
+class CliCall;
 
 // "report (--history ID | --archive FILE) --pdf OUT.pdf": the PDF of a stored test.
-int runReportCommand(DataModule& data, const QStringList& args, QTextStream& out, QTextStream& err);
+int runReportCommand(CliCall& call);

@@ -3,7 +3,7 @@
 #include "common/DbError.h"
 #include "common/FileOps.h"
 #include "common/IniDocument.h"
-#include "station/cli/CommandArgs.h"
+#include "station/cli/CliCall.h"
 #include "station/data/DataModule.h"
 #include "station/measure/readings/EarlierResults.h"
 #include "station/measure/readings/MeasurementTable.h"
@@ -126,8 +126,6 @@ void checkMeasured(const MeasurementTable::Grid& grid)
 
 PatientRow choosePatient(DataModule& data, const CommandArgs& args)
 {
-    if (args.has("patient") == args.has("new-patient"))
-        throw CommandArgs::UsageError(QStringLiteral("give either --patient or --new-patient"));
     int id = 0;
     if (args.has("new-patient")) {
         NewPatient patient;
@@ -244,12 +242,12 @@ int runLoggedIn(DataModule& data, const CommandArgs& args, int kind, const std::
 
 } // namespace
 
-int runRunCommand(DataModule& data, const QStringList& argList, QTextStream& out, QTextStream& err)
+int runRunCommand(CliCall& call)
 {
-    const CommandArgs args(argList,
-                           {"login", "password", "lang", "patient", "new-patient", "birth", "sex", "readings", "organs",
-                            "company", "kind", "complaints", "earlier"},
-                           {"usb", "recommendations", "timing"});
+    const CommandArgs& args = call.args();
+    DataModule& data = call.station();
+    QTextStream& out = call.out();
+    QTextStream& err = call.err();
     const int kind = args.integer("kind");
     if (kind != 1 && kind != 2)
         throw CommandArgs::UsageError(QStringLiteral("--kind is 1 (primary) or 2 (repeat)"));

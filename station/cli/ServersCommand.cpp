@@ -2,7 +2,7 @@
 
 #include "common/Cipher.h"
 #include "common/SqlText.h"
-#include "station/cli/CommandArgs.h"
+#include "station/cli/CliCall.h"
 #include "station/data/DataModule.h"
 
 namespace {
@@ -50,20 +50,6 @@ int listServers(DataModule& data, QTextStream& out)
 
 } // namespace
 
-int runServersCommand(DataModule& data, const QStringList& args, QTextStream& out)
-{
-    const QString sub = args.value(0);
-    const QStringList rest = args.mid(1);
-    if (sub == QLatin1String("set"))
-        return setServer(data,
-                         CommandArgs(rest,
-                                     {"id", "host", "port", "user", "password", "database", "site", "ftp-host",
-                                      "ftp-user", "ftp-password", "ftp-folder"},
-                                     {"current"}),
-                         out);
-    if (sub == QLatin1String("list")) {
-        CommandArgs(rest, {}, {});
-        return listServers(data, out);
-    }
-    throw CommandArgs::UsageError(QStringLiteral("servers needs 'set' or 'list'"));
-}
+int runServersSetCommand(CliCall& call) { return setServer(call.station(), call.args(), call.out()); }
+
+int runServersListCommand(CliCall& call) { return listServers(call.station(), call.out()); }

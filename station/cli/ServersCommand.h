@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
-
-class DataModule;
+class CliCall;
 
 // "servers set" and "servers list": the enciphered server list of a program folder.
-int runServersCommand(DataModule& data, const QStringList& args, QTextStream& out);
+int runServersSetCommand(CliCall& call);
+int runServersListCommand(CliCall& call);

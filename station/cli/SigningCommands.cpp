@@ -1,7 +1,7 @@
 #include "station/cli/SigningCommands.h"
 
 #include "common/PackageSignature.h"
-#include "station/cli/CommandArgs.h"
+#include "station/cli/CliCall.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -28,9 +28,10 @@ int fail(QTextStream& err, const CommandFailure& e)
 
 } // namespace
 
-int runMakeUpdateKeyCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+int runMakeUpdateKeyCommand(CliCall& call)
 {
-    const CommandArgs a(args, {"secret", "public"}, {});
+    const CommandArgs& a = call.args();
+    QTextStream& err = call.err();
     const QString secretPath = a.required("secret");
     const QString publicPath = a.required("public");
     try {
@@ -44,26 +45,18 @@ int runMakeUpdateKeyCommand(const QStringList& args, QTextStream& out, QTextStre
                                             QStringLiteral("update public key: ship as base/update.pub"), false,
                                             &error))
             throw CommandFailure(error);
-        out << publicPath << "\n";
+        call.out() << publicPath << "\n";
         return 0;
     } catch (const CommandFailure& e) {
         return fail(err, e);
     }
 }
 
-int runSignPackageCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+int runSignPackageCommand(CliCall& call)
 {
-    // The package is the one argument that is no option.
-    QStringList options = args;
-    QString package;
-    if (!options.isEmpty() && !options.last().startsWith(QLatin1String("--"))
-        && (options.size() == 1 || options[options.size() - 2] != QLatin1String("--key"))) {
-        package = options.takeLast();
-    }
-    const CommandArgs a(options, {"key"}, {});
-    const QString keyPath = a.required("key");
-    if (package.isEmpty())
-        throw CommandArgs::UsageError(QStringLiteral("sign-package needs the package file"));
+    const QString keyPath = call.args().required("key");
+    const QString package = call.args().operands().value(0);
+    QTextStream& err = call.err();
     try {
         QString error;
         const QList<QByteArray> keys = package_signature::readKeys(keyPath, package_signature::kSecretKeySize, &error);
@@ -75,7 +68,7 @@ int runSignPackageCommand(const QStringList& args, QTextStream& out, QTextStream
         QSaveFile file(package + QStringLiteral(".sig"));
         if (!file.open(QIODevice::WriteOnly) || file.write(signature) != signature.size() || !file.commit())
             throw CommandFailure(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
-        out << package << ".sig\n";
+        call.out() << package << ".sig\n";
         return 0;
     } catch (const CommandFailure& e) {
         return fail(err, e);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
+class CliCall;
 
 // The vendor's tools for signed update packages: "make-update-key" writes a new key pair,
 // "sign-package" writes PACKAGE.zip.sig beside a package.
-int runMakeUpdateKeyCommand(const QStringList& args, QTextStream& out, QTextStream& err);
-int runSignPackageCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+int runMakeUpdateKeyCommand(CliCall& call);
+int runSignPackageCommand(CliCall& call);
