@@ -14,7 +14,9 @@ QString dateLiteral(const QDate& date)
     return date.isValid() ? sql::text(date.toString(QStringLiteral("yyyy.MM.dd"))) : QStringLiteral("NULL");
 }
 
-QString likePattern(const QString& text, PatientTable::Match match)
+} // namespace
+
+QString PatientTable::likePattern(const QString& text, Match match)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
@@ -27,8 +29,6 @@ QString likePattern(const QString& text, PatientTable::Match match)
     }
     return escaped;
 }
-
-} // namespace
 
 PatientTable::PatientTable(db::Connection& local, QObject* parent)
     : QAbstractTableModel(parent), m_local(local), m_titles(ColumnCount)
@@ -108,6 +108,18 @@ int PatientTable::rowCount(const QModelIndex& parent) const { return parent.isVa
 
 int PatientTable::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
+PatientTable::Record PatientTable::recordAt(const db::Result& rows)
+{
+    Record r;
+    r.id = rows.toInt(QStringLiteral("id"));
+    r.name = rows.text(QStringLiteral("fio"));
+    r.birth = QDate::fromString(QString::fromLatin1(rows.bytes(QStringLiteral("beth"))), Qt::ISODate);
+    r.sex = rows.toInt(QStringLiteral("sex"));
+    r.chek = rows.toInt(QStringLiteral("chek"));
+    r.prim = rows.text(QStringLiteral("prim"));
+    return r;
+}
+
 void PatientTable::loadPage(int page) const
 {
     const int first = page * kPageSize;
@@ -118,16 +130,10 @@ void PatientTable::loadPage(int page) const
         ids << QString::number(m_ids[size_t(row)]);
         pageIds << m_ids[size_t(row)];
     }
-    db::Result rows = m_local.query(QStringLiteral("select id, fio, beth, sex, chek, prim from pacient where id in (")
+    db::Result rows = m_local.query(QStringLiteral("select ") + kColumns + QStringLiteral(" from pacient where id in (")
                                     + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
     while (rows.next()) {
-        Record r;
-        r.id = rows.toInt(QStringLiteral("id"));
-        r.name = rows.text(QStringLiteral("fio"));
-        r.birth = QDate::fromString(QString::fromLatin1(rows.bytes(QStringLiteral("beth"))), Qt::ISODate);
-        r.sex = rows.toInt(QStringLiteral("sex"));
-        r.chek = rows.toInt(QStringLiteral("chek"));
-        r.prim = rows.text(QStringLiteral("prim"));
+        const Record r = recordAt(rows);
         m_rows.insert(r.id, r);
     }
     // Rows that vanished meanwhile still show, as empty rows with their number.

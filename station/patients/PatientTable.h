@@ -36,6 +36,13 @@ public:
     // How a searched text must match a field.
     enum class Match { Prefix, Anywhere, Whole };
 
+    // The columns a record is read from, for "select <kColumns> from pacient ...", and the
+    // record at the current row of such a result.
+    static constexpr const char* kColumns = "id, fio, beth, sex, chek, prim";
+    static Record recordAt(const db::Result& rows);
+    // The pattern of "like ... escape '!'" that finds text in a field as match says.
+    static QString likePattern(const QString& text, Match match);
+
     explicit PatientTable(db::Connection& local, QObject* parent = nullptr);
 
     void open();
