@@ -1,7 +1,6 @@
 #include "station/cli/CliCommands.h"
 
 #include "common/DbError.h"
-#include "common/StationSettings.h"
 #include "station/cli/CliCall.h"
 #include "station/cli/CliCommand.h"
 #include "station/cli/CliCompletion.h"
@@ -30,10 +29,10 @@ const CliCommand& commandOf(const QStringList& args)
 }
 
 // "help", "help COMMAND", and the manual page and completion the package installs.
-int printHelp(const QStringList& args, const QString& folder, QTextStream& out)
+int printHelp(const QStringList& args, QTextStream& out)
 {
     if (args == QStringList{QStringLiteral("--man")})
-        out << cli_manual::page(StationSettings(folder).release());
+        out << cli_manual::page();
     else if (args == QStringList{QStringLiteral("--bash-completion")})
         out << cli_completion::bashScript();
     else if (args.isEmpty())
@@ -70,7 +69,7 @@ int runCli(const QStringList& argsIn, const QString& defaultFolder, QTextStream&
         }
         const QString first = args.value(0);
         if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help"))
-            return printHelp(args.mid(1), folder, out);
+            return printHelp(args.mid(1), out);
         if (first == QLatin1String("--version")) {
             out << cli_help::version(folder);
             return 0;

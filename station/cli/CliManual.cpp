@@ -50,18 +50,18 @@ QString exitStatus()
 
 namespace cli_manual {
 
-QString page(const QString& release)
+QString page()
 {
     const CliOption& folder = cli_help::kFolderOption;
-    return QStringLiteral(".TH ZENTOR\\-CLI 1 \"\" \"zentor %1\" \"User Commands\"\n"
+    return QStringLiteral(".TH ZENTOR\\-CLI 1 \"\" \"zentor\" \"User Commands\"\n"
                           ".SH NAME\nzentor\\-cli \\- the Zentor station without a window\n"
                           ".SH SYNOPSIS\n.B zentor\\-cli\n[\\fB\\-\\-folder\\fR \\fIDIR\\fR] \\fICOMMAND\\fR "
                           "[\\fIOPTIONS\\fR]\n.br\n.B zentor\\-cli help\n[\\fICOMMAND\\fR]\n.br\n"
                           ".B zentor\\-cli\n\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n"
-                          ".SH DESCRIPTION\n%2\n.PP\nInstalled from the package, \\fBzentor\\-cli\\fR works on the "
+                          ".SH DESCRIPTION\n%1\n.PP\nInstalled from the package, \\fBzentor\\-cli\\fR works on the "
                           "user's station folder, \\fI~/.local/share/zentor/station\\fR, unless \\fB\\-\\-folder\\fR "
                           "names another.\n.SH OPTIONS\n")
-               .arg(roff(release), roff(QLatin1String(cli_help::kDescription)))
+               .arg(roff(QLatin1String(cli_help::kDescription)))
         + taggedParagraph(QLatin1String("--") + folder.name + QLatin1Char(' ') + folder.value, folder.help)
         + taggedParagraph(QStringLiteral("--help"), QStringLiteral("the commands, their options and the exit codes"))
         + taggedParagraph(QStringLiteral("--version"),

@@ -3,9 +3,9 @@
 #include <QString>
 
 // The manual page zentor-cli(1) in man(7) markup, made from the command table like the help, so
-// the two never differ. release goes into the page's footer.
+// the two never differ.
 namespace cli_manual {
 
-QString page(const QString& release);
+QString page();
 
 } // namespace cli_manual
