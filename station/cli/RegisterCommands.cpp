@@ -28,13 +28,19 @@ QJsonObject jsonObject(const QList<RecordField>& fields)
     return object;
 }
 
+// A JSON array of the records with --json, otherwise the text printText makes of them.
 template <typename Record>
-void printJson(const QList<Record>& records, QTextStream& out)
+int printRecords(CliCall& call, const QList<Record>& records, void (*printText)(const QList<Record>&, QTextStream&))
 {
+    if (!call.args().has("json")) {
+        printText(records, call.out());
+        return 0;
+    }
     QJsonArray array;
     for (const Record& record : records)
         array << jsonObject(RegisterRecords::fields(record));
-    out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+    call.out() << QJsonDocument(array).toJson(QJsonDocument::Indented);
+    return 0;
 }
 
 QString shownDate(const QDate& date) { return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("-"); }
@@ -73,12 +79,7 @@ int runPatientsListCommand(CliCall& call)
     if (args.has("limit") && limit < 1)
         throw CommandArgs::UsageError(QStringLiteral("--limit needs a whole number of at least 1"));
     RegisterRecords records = openRecords(call);
-    const QList<PatientTable::Record> patients = records.patients(args.value("find"), limit);
-    if (args.has("json"))
-        printJson(patients, call.out());
-    else
-        printPatients(patients, call.out());
-    return 0;
+    return printRecords(call, records.patients(args.value("find"), limit), printPatients);
 }
 
 int runPatientsShowCommand(CliCall& call)
@@ -107,12 +108,7 @@ int runHistoryListCommand(CliCall& call)
     const CommandArgs& args = call.args();
     const std::optional<int> patient = args.has("patient") ? std::optional(args.integer("patient")) : std::nullopt;
     RegisterRecords records = openRecords(call);
-    const QList<TestRecord> tests = records.tests(patient);
-    if (args.has("json"))
-        printJson(tests, call.out());
-    else
-        printTests(tests, call.out());
-    return 0;
+    return printRecords(call, records.tests(patient), printTests);
 }
 
 int runExportCommand(CliCall& call)
