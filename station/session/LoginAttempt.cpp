@@ -50,7 +50,7 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
     m_data.openLocal();
     if (preferred != -1)
         m_data.makeServerCurrent(preferred);
-    const QString serverNumber = m_data.lookupServer();
+    m_data.lookupServer();
 
     m_data.loggedIn = false;
     status(m_texts.checkingSite);
@@ -64,7 +64,9 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
     status(m_texts.checkingPassword);
 
     m_data.setOperatorCredentials(input.user, input.password);
-    m_data.logOperatorIn(installationDescription(m_data.session().folder(), m_executable, version, serverNumber));
+    // The number of the server that answered, which may not be the looked-up one.
+    m_data.logOperatorIn(
+        installationDescription(m_data.session().folder(), m_executable, version, m_data.serverNumber()));
     db::Result& row = m_data.operatorRow();
     if (row.rowCount() != 1) {
         status(m_texts.wrongLogin);
