@@ -16,6 +16,7 @@ namespace {
 const char kUsage[] = "usage: zentor-cli [--folder DIR] COMMAND ...\n"
                       "  servers set --id N --host H --port P --user U --password PW --database DB --site HOST\n"
                       "              [--ftp-host H --ftp-user U --ftp-password PW --ftp-folder PATH] [--current]\n"
+                      "  servers use --id N\n"
                       "  servers list\n"
                       "  run --login NAME --password PW [--lang CODE] [--usb]\n"
                       "      (--patient ID | --new-patient NAME --birth dd.MM.yyyy --sex 1|0)\n"

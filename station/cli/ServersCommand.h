@@ -5,5 +5,6 @@
 
 class DataModule;
 
-// "servers set" and "servers list": the enciphered server list of a program folder.
+// "servers set", "servers use" and "servers list": the enciphered server list of a program
+// folder, its current row and which rows answer.
 int runServersCommand(DataModule& data, const QStringList& args, QTextStream& out);
