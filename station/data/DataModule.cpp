@@ -79,6 +79,8 @@ bool DataModule::reconnectCentral()
         return true;
     } catch (const db::Error& e) {
         m_lastCentralError = e.message();
+        if (m_reconnectThrows)
+            throw;
         m_dialogs->error(m_session.u(Message::CentralUnreachable) + QStringLiteral("\r\n")
                          + m_session.u(Message::CentralUnreachableSecondLine) + QStringLiteral("\r\n")
                          + m_session.u(Message::CentralUnreachableThirdLine));

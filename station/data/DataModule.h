@@ -50,6 +50,9 @@ public:
     // Reconnects, reruns the operator query; a failure is shown as U38/U39/U40 and swallowed.
     // Returns whether it worked, for callers that want to know.
     bool reconnectCentral();
+    // While set, a failed reconnect throws its db::Error instead of showing the box (CentralRetry).
+    bool reconnectThrows() const { return m_reconnectThrows; }
+    void setReconnectThrows(bool throws) { m_reconnectThrows = throws; }
     // The database's message of the last failed reconnect.
     const QString& lastCentralError() const { return m_lastCentralError; }
     void closeCentral() { m_central->disconnect(); }
@@ -95,6 +98,7 @@ private:
     QString m_operatorPassword; // enciphered
     bool m_hasOperator = false;
     QString m_lastCentralError;
+    bool m_reconnectThrows = false;
     db::Result m_operatorRow;
 };
 

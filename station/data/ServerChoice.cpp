@@ -5,6 +5,9 @@
 namespace {
 // The server's code for a node that is not ready (ER_UNKNOWN_COM_ERROR).
 constexpr unsigned kNotReady = 1047;
+// The client's code for a server that cannot be reached (CR_CONN_HOST_ERROR), whatever each
+// server of the list answered.
+constexpr unsigned kNoServerAnswers = 2003;
 } // namespace
 
 void ServerChoice::checkReady(db::Connection& connection)
@@ -47,7 +50,6 @@ void ServerChoice::open(db::Connection& connection)
 ServerRow ServerChoice::connect(const std::vector<ServerRow>& order)
 {
     QStringList failures;
-    unsigned lastCode = 0;
     for (const ServerRow& server : order) {
         m_central.setRemoteParams(server.params);
         try {
@@ -59,10 +61,10 @@ ServerRow ServerChoice::connect(const std::vector<ServerRow>& order)
                             .arg(server.params.host)
                             .arg(server.params.port)
                             .arg(e.message());
-            lastCode = e.code();
         }
     }
     if (!order.empty())
         m_central.setRemoteParams(order.front().params);
-    throw db::Error(QStringLiteral("No central server answers: ") + failures.join(QStringLiteral("; ")), lastCode);
+    throw db::Error(QStringLiteral("No central server answers: ") + failures.join(QStringLiteral("; ")),
+                    kNoServerAnswers);
 }

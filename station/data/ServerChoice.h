@@ -14,8 +14,8 @@ public:
     explicit ServerChoice(db::Connection& central) : m_central(central) {}
 
     // The row that answered; the connection stays connected to it. When none answers, throws
-    // db::Error naming each server and why (with the code of the last failure), and leaves the
-    // connection's parameters on the first row.
+    // db::Error 2003 naming each server and why, and leaves the connection's parameters on the
+    // first row.
     ServerRow connect(const std::vector<ServerRow>& order);
 
     // Connects to the connection's own parameters and checks that the server is ready;

@@ -14,49 +14,7 @@
 
 namespace {
 
-// A station whose server list the case fills; connects wait two seconds per server.
-class ServerChoiceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ini::writeInteger(folder.file("base/tavrix.ini"), "Options", "central_connect_timeout", 2);
-        data.openLocal();
-        // The client side shares the started embedded library.
-        central = std::make_unique<CentralDatabase>();
-    }
-
-    void store(int id, const db::RemoteParams& params)
-    {
-        auto enc = [](const QString& plain) { return sql::text(cipher::encipherText(plain)); };
-        data.local().execute("insert into servlist (id, name, par1, par2, par3, par4, host) values ("
-                             + QString::number(id) + "," + enc(params.host) + "," + enc(params.user) + ","
-                             + enc(params.password) + "," + enc(QString::number(params.port)) + ","
-                             + enc(params.database) + "," + enc("site" + QString::number(id)) + ")");
-    }
-
-    // The live server's parameters at another port.
-    db::RemoteParams at(int port) const
-    {
-        db::RemoteParams params = central->params();
-        params.port = port;
-        return params;
-    }
-
-    int ccub(const char* column)
-    {
-        db::Result row = data.local().query("select * from ccub");
-        return row.next() ? row.toInt(column) : -1;
-    }
-
-    TestFolder folder;
-    RecordingDialogs dialogs;
-    DataModule data{folder.path(), dialogs};
-    std::unique_ptr<CentralDatabase> central;
-    SilentServer silent;
-    const int deadPort = SilentServer::unusedPort();
-};
-
-TEST_F(ServerChoiceTest, PassesOverDeadAndSilentServersAndKeepsTheOneThatAnswered)
+TEST_F(StationServers, PassesOverDeadAndSilentServersAndKeepsTheOneThatAnswered)
 {
     store(1, at(deadPort));
     store(2, at(silent.port()));
@@ -80,7 +38,7 @@ TEST_F(ServerChoiceTest, PassesOverDeadAndSilentServersAndKeepsTheOneThatAnswere
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(ServerChoiceTest, TheCurrentServerIsTriedFirstAndTheOthersInOrder)
+TEST_F(StationServers, TheCurrentServerIsTriedFirstAndTheOthersInOrder)
 {
     store(1, central->params());
     store(2, at(deadPort));
@@ -94,7 +52,7 @@ TEST_F(ServerChoiceTest, TheCurrentServerIsTriedFirstAndTheOthersInOrder)
     EXPECT_EQ(ccub("nser1"), 3);
 }
 
-TEST_F(ServerChoiceTest, WhenNoServerAnswersTheErrorNamesEachAndNothingMoves)
+TEST_F(StationServers, WhenNoServerAnswersTheErrorNamesEachAndNothingMoves)
 {
     store(1, at(deadPort));
     store(2, at(silent.port()));
@@ -115,7 +73,7 @@ TEST_F(ServerChoiceTest, WhenNoServerAnswersTheErrorNamesEachAndNothingMoves)
     EXPECT_EQ(data.serverNumber(), "1");
 }
 
-TEST_F(ServerChoiceTest, APlainServerIsReadyAndASilentOneIsLeftWithinItsTimeout)
+TEST_F(StationServers, APlainServerIsReadyAndASilentOneIsLeftWithinItsTimeout)
 {
     std::unique_ptr<db::Connection> live = db::Connection::remote(central->params());
     EXPECT_NO_THROW(ServerChoice::open(*live));

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+class DataModule;
+
+// Runs a piece of central work again when its server went away or refused it for a moment: a
+// lost connection (client errors 2006, 2013, 2055), a Galera certification conflict (1213), a
+// node not ready yet (1047), or no server of the list answering (2003). The work reconnects
+// through the server list, so the next attempt runs on the next server that answers. While it
+// runs, a failed reconnect throws instead of showing its box: when the attempts are spent, the
+// last error reaches the caller, which shows that one message.
+class CentralRetry {
+public:
+    static constexpr int kAttempts = 5;
+
+    explicit CentralRetry(DataModule& data) : m_data(data) {}
+
+    // The work must be safe to run again from its start. Other errors pass at once.
+    void run(const std::function<void()>& work);
+
+    static bool isTransient(unsigned code);
+
+private:
+    DataModule& m_data;
+};
