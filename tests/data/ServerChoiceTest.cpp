@@ -1,16 +1,9 @@
 #include "station/data/ServerChoice.h"
-#include "CentralServer.h"
-#include "RecordingDialogs.h"
-#include "SilentServer.h"
-#include "TestFolder.h"
-#include "common/Cipher.h"
+#include "StationServers.h"
 #include "common/IniDocument.h"
-#include "common/SqlText.h"
 #include "common/StationSettings.h"
-#include "station/data/DataModule.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
