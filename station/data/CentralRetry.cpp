@@ -36,8 +36,7 @@ void CentralRetry::run(const std::function<void()>& work)
             if (!outer || attempt == kAttempts || !isTransient(e.code()))
                 throw;
             m_data.closeCentral();
-            // A thawed or joining node refuses work for a few seconds; a conflict clears at once.
-            QThread::msleep(500UL * unsigned(attempt));
+            QThread::sleep(unsigned(attempt));
         }
     }
 }

@@ -12,7 +12,9 @@ class DataModule;
 // last error reaches the caller, which shows that one message.
 class CentralRetry {
 public:
-    static constexpr int kAttempts = 5;
+    // With the pauses between them (1 s, 2 s, ...) the attempts span the few seconds in which a
+    // cluster that lost a node forms its new primary component.
+    static constexpr int kAttempts = 6;
 
     explicit CentralRetry(DataModule& data) : m_data(data) {}
 
