@@ -10,6 +10,7 @@ bool CentralRetry::isTransient(unsigned code)
 {
     switch (code) {
     case 1047: // the node is not ready (joining, thawed, out of the primary component)
+    case 1180: // a commit the node could not replicate: it has just left the primary component
     case 1213: // certification conflict with a write on another node
     case 2003: // no server of the list answers: one may come back
     case 2006: // server gone away

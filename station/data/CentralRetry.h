@@ -6,7 +6,8 @@ class DataModule;
 
 // Runs a piece of central work again when its server went away or refused it for a moment: a
 // lost connection (client errors 2006, 2013, 2055), a Galera certification conflict (1213), a
-// node not ready yet (1047), or no server of the list answering (2003). The work reconnects
+// node not ready yet (1047) or one that could not replicate a commit (1180), or no server of the
+// list answering (2003). The work reconnects
 // through the server list, so the next attempt runs on the next server that answers. While it
 // runs, a failed reconnect throws instead of showing its box: when the attempts are spent, the
 // last error reaches the caller, which shows that one message.

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -48,15 +49,24 @@ void runAll(std::array<ToolStation, kStations>& stations, int watched, const QSt
                       + stations[size_t(k)].runArgs({"--new-patient", patient + QString(" %1").arg(k), "--birth",
                                                      "05.03.1980", "--sex", "1", "--company", "1", "--kind", "1"}));
     }
+    // The run's progress lines follow the login; Qt's own warnings may come before them.
     QProcess& watch = runs[size_t(watched)];
-    const QDeadlineTimer underWay(kRunTime);
-    while (watch.bytesAvailable() == 0 && watch.state() != QProcess::NotRunning && !underWay.hasExpired())
+    QString watchedErr;
+    const auto underWay = [&watchedErr] {
+        const QStringList lines = watchedErr.split('\n', Qt::SkipEmptyParts);
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const QString& line) { return !line.startsWith("QStandardPaths"); });
+    };
+    const QDeadlineTimer started(kRunTime);
+    while (!underWay() && watch.state() != QProcess::NotRunning && !started.hasExpired()) {
         watch.waitForReadyRead(500);
+        watchedErr += QString::fromUtf8(watch.readAllStandardError());
+    }
     disturb();
     for (int k = 0; k < kStations; ++k) {
         QProcess& run = runs[size_t(k)];
         ASSERT_TRUE(run.waitForFinished(kRunTime)) << "station " << k;
-        const QString err = QString::fromUtf8(run.readAllStandardError());
+        const QString err = (k == watched ? watchedErr : QString()) + QString::fromUtf8(run.readAllStandardError());
         const QStringList out = QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         EXPECT_EQ(run.exitCode(), 0) << "station " << k << ": " << qPrintable(err);
         EXPECT_EQ(out.size(), 3) << "station " << k << ": " << qPrintable(err);
