@@ -92,6 +92,10 @@ TEST(ClusterRuns, StationsCompleteTheirRunsWhileANodeIsKilledAndAnotherFrozen)
 
     // Node 2 dies under the run of station 1, its station.
     runAll(stations, 1, "Пациент Узла", [&] { cluster.kill(2); });
+    // Its station stays on the node it moved to.
+    const ToolStation::Run listed = stations[1].tool({"servers", "list"});
+    ASSERT_EQ(listed.exitCode, 0) << qPrintable(listed.err);
+    EXPECT_NE(listed.out.value(0), "current: 2");
     ASSERT_TRUE(cluster.rejoin(2)) << qPrintable(cluster.output());
 
     // Node 3 freezes under the run of station 2 and comes back after the runs.
