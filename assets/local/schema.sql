@@ -1,7 +1,9 @@
 -- The shipped local database of a program folder, texts in utf8mb4; the station only fills and
--- empties these tables, it creates none. Tables whose rows outlive a run are Aria with
--- TRANSACTIONAL=1 (crash-safe, each statement synced to the log); a run's scratch tables are
--- MyISAM or non-transactional Aria and are emptied after a start that follows a crash.
+-- empties these tables. Tables added in later releases are created by the station at its start
+-- where they are missing (common/LocalTables.cpp), so older folders and backups gain them too.
+-- Tables whose rows outlive a run are Aria with TRANSACTIONAL=1 (crash-safe, each statement synced
+-- to the log); a run's scratch tables are MyISAM or non-transactional Aria and are emptied after a
+-- start that follows a crash.
 
 CREATE TABLE pacient (
   `id` INT NOT NULL,

@@ -404,8 +404,7 @@ void MainWindow::showUserGuide()
     m_guide->setWindowTitle(texts.text(QStringLiteral("hlp2")));
     if (!m_guide->open(file)) {
         m_data.dialogs().warning(
-            texts.text(QStringLiteral("hlp8"))
-                .arg(m_data.path(user_guide::kFolder + QStringLiteral("/guide_%1.html").arg(m_data.lang))));
+            texts.text(QStringLiteral("hlp8")).arg(user_guide::pathFor(m_data.session().folder(), m_data.lang)));
         return;
     }
     m_guide->show();

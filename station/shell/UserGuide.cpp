@@ -6,11 +6,15 @@
 
 namespace user_guide {
 
+QString pathFor(const QString& programFolder, const QString& lang)
+{
+    return QDir(QDir(programFolder).filePath(kFolder)).filePath(QStringLiteral("guide_%1.html").arg(lang));
+}
+
 QString file(const QString& programFolder, const QString& lang)
 {
-    const QDir folder(QDir(programFolder).filePath(kFolder));
     for (const QString& code : {lang.trimmed().toLower(), QStringLiteral("ru")}) {
-        const QString path = folder.filePath(QStringLiteral("guide_%1.html").arg(code));
+        const QString path = pathFor(programFolder, code);
         if (!code.isEmpty() && QFile::exists(path))
             return path;
     }

@@ -8,6 +8,8 @@ namespace user_guide {
 
 inline const QString kFolder = QStringLiteral("help");
 
+// Where the guide in that language lies, whether it is there or not.
+QString pathFor(const QString& programFolder, const QString& lang);
 // The guide in the interface language, or the Russian one when that language has none; empty
 // when neither is there.
 QString file(const QString& programFolder, const QString& lang);
