@@ -5,7 +5,7 @@
 #include "common/StationSettings.h"
 #include "station/cli/CommandArgs.h"
 #include "station/data/DataModule.h"
-#include "station/data/ServerChoice.h"
+#include "common/ServerChoice.h"
 
 #include <memory>
 #include <optional>

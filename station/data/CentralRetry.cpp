@@ -41,3 +41,21 @@ void CentralRetry::run(const std::function<void()>& work)
         }
     }
 }
+
+void CentralRetry::runConnected(const std::function<void()>& work)
+{
+    for (int attempt = 1;; ++attempt) {
+        bool connected = false;
+        try {
+            CentralBracket central(m_data);
+            connected = central.connected();
+            work();
+            return;
+        } catch (const db::Error& e) {
+            // No server answering has been told already; only work cut off on a server retries.
+            if (!connected || attempt == kAttempts || !isTransient(e.code()))
+                throw;
+            QThread::sleep(unsigned(attempt));
+        }
+    }
+}

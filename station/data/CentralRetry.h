@@ -22,6 +22,12 @@ public:
     // The work must be safe to run again from its start. Other errors pass at once.
     void run(const std::function<void()>& work);
 
+    // A window's central work: runs it in a central bracket, as windows always have (a server
+    // list that does not answer shows its box and the work meets a closed connection, which the
+    // caller reports). A statement that lost its server or met a conflict after the connect
+    // runs the work again, from its start, on the next server that answers.
+    void runConnected(const std::function<void()>& work);
+
     static bool isTransient(unsigned code);
 
 private:

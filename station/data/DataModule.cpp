@@ -4,7 +4,7 @@
 #include "common/EmbeddedServer.h"
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
-#include "station/data/ServerChoice.h"
+#include "common/ServerChoice.h"
 #include "station/data/ServerDefaults.h"
 
 DataModule::DataModule(const QString& programFolder, Dialogs& dialogs)

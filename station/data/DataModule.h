@@ -2,7 +2,7 @@
 
 #include "common/DbConnection.h"
 #include "common/Dialogs.h"
-#include "station/data/ServerList.h"
+#include "common/ServerList.h"
 #include "station/data/Session.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "station/data/ServerChoice.h"
+#include "common/ServerChoice.h"
 #include "StationServers.h"
 #include "common/IniDocument.h"
 #include "common/StationSettings.h"

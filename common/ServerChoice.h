@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/DbConnection.h"
-#include "station/data/ServerList.h"
+#include "common/ServerList.h"
 
 #include <vector>
 

@@ -10,7 +10,12 @@
 struct ServerRow {
     int id = -1;
     db::RemoteParams params;
-    QString siteHost;
+    QString siteHost; // the web address whose answer shows the server's network is up
+    // Where the updater fetches packages from.
+    QString ftpHost;
+    QString ftpUser;
+    QString ftpPassword;
+    QString packageFolder;
 };
 
 // The local server list: the central servers (`servlist`, enciphered) and the number of the
@@ -25,9 +30,13 @@ public:
     // The current row; throws db::Error when ccub names no row of the list or the row's port
     // is not a number.
     ServerRow current() const;
+    // The number of the current row as ccub holds it; no value when ccub holds none.
+    std::optional<int> currentId() const;
     // The order in which a connect tries the servers: the current one, then the other rows in
     // the order of their numbers. Rows whose port is not a number are left out.
     std::vector<ServerRow> tryOrder() const;
+    // Every row whose port is a number, in the order of their numbers.
+    std::vector<ServerRow> rows() const;
 
     // The row a query of `servlist` stands on, deciphered; no value when its port is not a
     // number.

@@ -1,4 +1,4 @@
-#include "station/data/ServerList.h"
+#include "common/ServerList.h"
 
 #include "common/Cipher.h"
 #include "common/LocalTables.h"
@@ -31,6 +31,10 @@ std::optional<ServerRow> ServerList::row(const db::Result& result)
     const QString port = field("par3");
     server.params.database = field("par4");
     server.siteHost = field("host");
+    server.ftpHost = field("f1");
+    server.ftpUser = field("f2");
+    server.ftpPassword = field("f3");
+    server.packageFolder = field("par5");
     bool ok = false;
     server.params.port = port.trimmed().toInt(&ok);
     return ok ? std::optional<ServerRow>(server) : std::nullopt;
@@ -41,6 +45,14 @@ bool ServerList::exists() const { return local_tables::exists(m_local, QStringLi
 void ServerList::makeCurrent(int id)
 {
     m_local.execute(QStringLiteral("update ccub set nser1=nserv,nserv=") + sql::number(qint64(id)));
+}
+
+std::optional<int> ServerList::currentId() const
+{
+    db::Result ccub = m_local.query(QStringLiteral("select * from ccub"));
+    bool ok = false;
+    const int number = ccub.next() ? ccub.text(QStringLiteral("nserv")).trimmed().toInt(&ok) : 0;
+    return ok ? std::optional<int>(number) : std::nullopt;
 }
 
 ServerRow ServerList::current() const
@@ -63,11 +75,18 @@ std::vector<ServerRow> ServerList::tryOrder() const
 {
     const ServerRow first = current();
     std::vector<ServerRow> order{first};
-    db::Result rows = m_local.query(QStringLiteral("select * from servlist order by id"));
-    while (rows.next()) {
-        const std::optional<ServerRow> server = ServerList::row(rows);
-        if (server && server->id != first.id)
-            order.push_back(*server);
-    }
+    for (const ServerRow& server : rows())
+        if (server.id != first.id)
+            order.push_back(server);
     return order;
+}
+
+std::vector<ServerRow> ServerList::rows() const
+{
+    std::vector<ServerRow> all;
+    db::Result result = m_local.query(QStringLiteral("select * from servlist order by id"));
+    while (result.next())
+        if (const std::optional<ServerRow> server = ServerList::row(result))
+            all.push_back(*server);
+    return all;
 }

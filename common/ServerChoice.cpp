@@ -1,4 +1,4 @@
-#include "station/data/ServerChoice.h"
+#include "common/ServerChoice.h"
 
 #include <QStringList>
 
