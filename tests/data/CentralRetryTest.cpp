@@ -70,4 +70,36 @@ TEST_F(CentralRetryTest, WhenNoServerAnswersTheWorkEndsWithOneErrorAndNoBox)
     EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
+// A window's central work: a statement cut off on its server runs again; a list that does not
+// answer shows the operator its box at once and the work meets the closed connection.
+TEST_F(CentralRetryTest, AWindowsWorkRunsAgainOnlyWhenCutOffOnAServer)
+{
+    store(1, central->params());
+    ASSERT_EQ(data.lookupServer(), "1");
+    int attempts = 0;
+    CentralRetry(data).runConnected([&] {
+        ++attempts;
+        db::Result own = data.central().query("select connection_id() as id");
+        ASSERT_TRUE(own.next());
+        if (attempts == 1)
+            central->admin().execute("KILL CONNECTION " + own.text("id"));
+        data.central().query("select count(*) from s_fs");
+    });
+    EXPECT_EQ(attempts, 2);
+    EXPECT_FALSE(data.central().isConnected());
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    data.local().execute("delete from servlist");
+    store(1, at(deadPort));
+    ASSERT_EQ(data.lookupServer(), "1");
+    attempts = 0;
+    EXPECT_THROW(CentralRetry(data).runConnected([&] {
+        ++attempts;
+        data.central().query("select count(*) from s_fs");
+    }),
+                 db::Error);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+}
+
 } // namespace
