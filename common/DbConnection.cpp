@@ -86,10 +86,15 @@ void Connection::connectHere()
     else
         mysql_options(handle, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
     mysql_options(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    unsigned timeout = 30;
-    mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const unsigned connectTimeout = unsigned(m_timeouts.connect);
+    mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
 
     if (m_remote) {
+        const unsigned readTimeout = unsigned(m_timeouts.read), writeTimeout = unsigned(m_timeouts.write);
+        if (readTimeout > 0)
+            mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+        if (writeTimeout > 0)
+            mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
         openRemote(handle);
     } else if (!mysql_real_connect(handle, nullptr, nullptr, nullptr, "data", 0, nullptr, CLIENT_MULTI_RESULTS)) {
         const QString message = QString::fromUtf8(mysql_error(handle));

@@ -20,6 +20,14 @@ struct RemoteParams {
     QString database;
 };
 
+// How long a remote connection waits, in seconds (0: without limit). A node that is frozen
+// still accepts TCP and never answers, so only these get a station past it.
+struct Timeouts {
+    int connect = 30;
+    int read = 0;
+    int write = 0;
+};
+
 // One MySQL connection over the C API of the embedded server library: either the in-process
 // local server (database `data` of the program folder) or a TCP client connection to a central
 // server. Every statement is sent as UTF-8; every failure throws db::Error with the server's text.
@@ -33,6 +41,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void setRemoteParams(const RemoteParams& params) { m_params = params; }
+    // Taken at the next connect; a local connection has none.
+    void setTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
     // A remote connection is encrypted whenever the server offers TLS. With a CA file the server
     // must offer it and its certificate must be signed by a certificate of that file; empty: any
     // server is taken, encrypted when it can be.
@@ -71,6 +81,7 @@ private:
 
     bool m_remote;
     RemoteParams m_params;
+    Timeouts m_timeouts;
     QString m_serverCa;
     QString m_cipher;
     st_mysql* m_mysql = nullptr;

@@ -59,6 +59,20 @@ QString StationSettings::version() const
 
 int StationSettings::preferredServer() const { return ini::readInteger(m_path, kOptions, QStringLiteral("nserv"), -1); }
 
+db::Timeouts StationSettings::centralTimeouts() const
+{
+    const IniDocument doc = IniDocument::load(m_path);
+    auto seconds = [&doc](const char* key, int fallback) {
+        const int value = doc.readInteger(kOptions, QLatin1String(key), fallback);
+        return value > 0 ? value : fallback;
+    };
+    db::Timeouts timeouts;
+    timeouts.connect = seconds("central_connect_timeout", 5);
+    timeouts.read = seconds("central_read_timeout", 30);
+    timeouts.write = seconds("central_write_timeout", 30);
+    return timeouts;
+}
+
 QString StationSettings::release() const
 {
     return ini::readString(m_path, kOptions, QStringLiteral("ver"), QStringLiteral("20101"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DbConnection.h"
+
 #include <QSize>
 #include <QString>
 
@@ -25,6 +27,11 @@ public:
     int usb() const;
     QString version() const;     // "Null" when missing
     int preferredServer() const; // -1 when missing
+
+    // The central connection's waits in seconds: "central_connect_timeout" (5) for each server
+    // of the list in turn, "central_read_timeout" and "central_write_timeout" (30) for each
+    // statement. A value below 1 is taken as the default.
+    db::Timeouts centralTimeouts() const;
 
     // The installed release as the updater counts it: the first release "20101" when missing.
     QString release() const;

@@ -90,14 +90,15 @@ UpdateChain::Source UpdateChain::packageSource()
         source.site = update_defaults::kSite;
         return source;
     }
-    const int server = ServerSelector(*m_local, m_texts, m_view, db::centralCaFile(m_folder)).select();
-    ServerRow row;
-    if (ServerRow::read(*m_local, server, &row)) {
-        source.ftp.host = row.ftpHost;
-        source.ftp.user = row.ftpUser;
-        source.ftp.password = row.ftpPassword;
-        source.ftp.remoteFolder = row.packageFolder;
-        source.site = row.site;
+    const std::optional<ServerRow> row = ServerSelector(*m_local, m_texts, m_view, db::centralCaFile(m_folder),
+                                                        StationSettings(m_folder).centralTimeouts())
+                                             .select();
+    if (row) {
+        source.ftp.host = row->ftpHost;
+        source.ftp.user = row->ftpUser;
+        source.ftp.password = row->ftpPassword;
+        source.ftp.remoteFolder = row->packageFolder;
+        source.site = row->siteHost;
     }
     return source;
 }

@@ -4,6 +4,7 @@
 #include "common/FileOps.h"
 #include "common/IniDocument.h"
 #include "station/cli/CliCall.h"
+#include "station/data/CentralRetry.h"
 #include "station/data/DataModule.h"
 #include "station/measure/readings/EarlierResults.h"
 #include "station/measure/readings/MeasurementTable.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace {
@@ -183,10 +185,11 @@ void storeReadings(DataModule& data, const MeasurementTable::Grid& grid)
 
 Company chosenCompany(DataModule& data, int company)
 {
-    const Companies companies = [&data] {
+    Companies companies;
+    CentralRetry(data).run([&] {
         CentralBracket central(data);
-        return MainStartup::companies(data);
-    }();
+        companies = MainStartup::companies(data);
+    });
     for (const Company& candidate : companies)
         if (candidate.id == company)
             return candidate;
@@ -211,11 +214,22 @@ namespace {
 int runLoggedIn(DataModule& data, const CommandArgs& args, int kind, const std::array<int, 4>& organs,
                 const MeasurementTable::Grid& grid, QTextStream& out, QTextStream& err)
 {
+    // The company first: a central server that fails the run here has not made a patient yet.
+    const Company company = chosenCompany(data, args.integer("company"));
     const PatientRow patient = choosePatient(data, args);
+    // A patient made for this run goes with a run that does not complete.
+    auto removeNewPatient = qScopeGuard([&] {
+        if (!args.has("new-patient"))
+            return;
+        try {
+            PatientRegister(data).removeUntested(patient.id);
+        } catch (const db::Error&) {
+            // The run's own failure is the one reported.
+        }
+    });
     data.session().testKind = kind;
     if (kind == 2)
         prepareEarlier(data, args, patient.id);
-    const Company company = chosenCompany(data, args.integer("company"));
     storeReadings(data, grid);
 
     RunChoices choices;
@@ -233,6 +247,7 @@ int runLoggedIn(DataModule& data, const CommandArgs& args, int kind, const std::
     const DiagnosisRun::Outcome outcome = run.run(company, options);
     if (!outcome.completed)
         return 1;
+    removeNewPatient.dismiss();
     out << outcome.archive << "\n" << outcome.historyId << "\n" << patient.id << "\n";
     if (args.has("timing"))
         err << "timing: engine " << outcome.engineMs << " ms, pages " << outcome.pagesMs << " ms, archive "

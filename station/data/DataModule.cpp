@@ -2,8 +2,9 @@
 
 #include "common/Cipher.h"
 #include "common/EmbeddedServer.h"
-#include "common/LocalTables.h"
 #include "common/SqlText.h"
+#include "common/StationSettings.h"
+#include "common/ServerChoice.h"
 #include "station/data/ServerDefaults.h"
 
 DataModule::DataModule(const QString& programFolder, Dialogs& dialogs)
@@ -19,7 +20,29 @@ void DataModule::openLocal()
     m_local->connect();
 }
 
-void DataModule::connectCentral() { m_central->connect(); }
+void DataModule::setCentralParams(const db::RemoteParams& params)
+{
+    m_central->setRemoteParams(params);
+    m_servers.clear();
+    m_serverNumber = QStringLiteral("-1");
+}
+
+void DataModule::connectCentral()
+{
+    m_central->setTimeouts(StationSettings(m_session.folder()).centralTimeouts());
+    if (m_servers.empty()) {
+        ServerChoice::open(*m_central);
+        return;
+    }
+    const ServerRow answered = ServerChoice(*m_central).connect(m_servers);
+    if (answered.id == m_servers.front().id)
+        return;
+    ServerList list(*m_local);
+    list.makeCurrent(answered.id);
+    m_servers = list.tryOrder();
+    siteHost = answered.siteHost;
+    m_serverNumber = QString::number(answered.id);
+}
 
 void DataModule::setOperatorCredentials(const QString& user, const QString& password)
 {
@@ -56,6 +79,8 @@ bool DataModule::reconnectCentral()
         return true;
     } catch (const db::Error& e) {
         m_lastCentralError = e.message();
+        if (m_reconnectThrows)
+            throw;
         m_dialogs->error(m_session.u(Message::CentralUnreachable) + QStringLiteral("\r\n")
                          + m_session.u(Message::CentralUnreachableSecondLine) + QStringLiteral("\r\n")
                          + m_session.u(Message::CentralUnreachableThirdLine));
@@ -65,54 +90,22 @@ bool DataModule::reconnectCentral()
 
 void DataModule::markOperatorOffline() { m_central->execute(operatorCall(QStringLiteral("station_logout"))); }
 
-bool DataModule::hasServerList() const { return local_tables::exists(*m_local, QStringLiteral("servlist")); }
+bool DataModule::hasServerList() const { return ServerList(*m_local).exists(); }
 
-void DataModule::makeServerCurrent(int serverNumber)
-{
-    m_local->execute(QStringLiteral("update ccub set nser1=nserv,nserv=") + sql::number(qint64(serverNumber)));
-}
-
-namespace {
-
-QString missingServerMessage(const QString& number)
-{
-    const QString which = number.trimmed().isEmpty()
-        ? QStringLiteral("The station has no current central server")
-        : QStringLiteral("The server list has no server number %1, the current one").arg(number.trimmed());
-    return which
-        + QStringLiteral(". Set the central server with: zentor-cli servers set --id N --host H --port P --user U "
-                         "--password PW --database DB --site HOST");
-}
-
-} // namespace
+void DataModule::makeServerCurrent(int serverNumber) { ServerList(*m_local).makeCurrent(serverNumber); }
 
 QString DataModule::lookupServer()
 {
-    if (!hasServerList()) {
+    const ServerList list(*m_local);
+    if (!list.exists()) {
         setCentralParams(server_defaults::params());
         siteHost = server_defaults::kSiteHost;
-        return QStringLiteral("-1");
+        return m_serverNumber;
     }
-    db::Result ccub = m_local->query(QStringLiteral("select * from ccub"));
-    const QString number = ccub.next() ? ccub.text(QStringLiteral("nserv")) : QString();
-    db::Result row = number.trimmed().isEmpty() ? db::Result()
-                                                : m_local->query(QStringLiteral("select * from servlist where id=")
-                                                                 + sql::number(number.trimmed().toLongLong()));
-    if (!row.next())
-        throw db::Error(missingServerMessage(number));
-    auto field = [&row](const char* name) { return cipher::decipherText(row.text(QLatin1String(name))); };
-    db::RemoteParams params;
-    params.host = field("name");
-    params.user = field("par1");
-    params.password = field("par2");
-    const QString portText = field("par3");
-    params.database = field("par4");
-    const QString host = field("host");
-    bool ok = false;
-    params.port = portText.trimmed().toInt(&ok);
-    if (!ok)
-        throw db::Error(QStringLiteral("The port of central server %1 is not a number: '%2'").arg(number, portText));
-    setCentralParams(params);
-    siteHost = host;
-    return number;
+    m_servers = list.tryOrder();
+    const ServerRow& current = m_servers.front();
+    m_central->setRemoteParams(current.params);
+    siteHost = current.siteHost;
+    m_serverNumber = QString::number(current.id);
+    return m_serverNumber;
 }

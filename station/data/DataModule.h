@@ -2,11 +2,13 @@
 
 #include "common/DbConnection.h"
 #include "common/Dialogs.h"
+#include "common/ServerList.h"
 #include "station/data/Session.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 // The station's data module: owns the local connection to the embedded server, the central
 // connection, the operator query and the run-wide values. Plain code: windows, the engine,
@@ -38,13 +40,19 @@ public:
 
     // Central server.
     db::Connection& central() { return *m_central; }
-    void setCentralParams(const db::RemoteParams& params) { m_central->setRemoteParams(params); }
+    // One server to connect to, without the server list.
+    void setCentralParams(const db::RemoteParams& params);
     const db::RemoteParams& centralParams() const { return m_central->remoteParams(); }
-    // Connects and switches to UTF-8; throws db::Error (the login's own connect).
+    // Connects and switches to UTF-8; throws db::Error (the login's own connect). After a
+    // lookup of the server list it tries the current server, then the other rows in order,
+    // each with the settings' short connect timeout; the row that answered becomes current.
     void connectCentral();
     // Reconnects, reruns the operator query; a failure is shown as U38/U39/U40 and swallowed.
     // Returns whether it worked, for callers that want to know.
     bool reconnectCentral();
+    // While set, a failed reconnect throws its db::Error instead of showing the box (CentralRetry).
+    bool reconnectThrows() const { return m_reconnectThrows; }
+    void setReconnectThrows(bool throws) { m_reconnectThrows = throws; }
     // The database's message of the last failed reconnect.
     const QString& lastCentralError() const { return m_lastCentralError; }
     void closeCentral() { m_central->disconnect(); }
@@ -74,16 +82,23 @@ public:
     void makeServerCurrent(int serverNumber);
     QString lookupServer();
     bool hasServerList() const;
+    // The number text of the server the central connection goes to: the looked-up one, or the
+    // one that answered the last connect.
+    const QString& serverNumber() const { return m_serverNumber; }
 
 private:
     Session m_session;
     Dialogs* m_dialogs;
     std::unique_ptr<db::Connection> m_local;
     std::unique_ptr<db::Connection> m_central;
+    // The servers a connect tries, in order; empty when the parameters were given directly.
+    std::vector<ServerRow> m_servers;
+    QString m_serverNumber = QStringLiteral("-1");
     QString m_operatorLogin;
     QString m_operatorPassword; // enciphered
     bool m_hasOperator = false;
     QString m_lastCentralError;
+    bool m_reconnectThrows = false;
     db::Result m_operatorRow;
 };
 

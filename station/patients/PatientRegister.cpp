@@ -120,6 +120,14 @@ bool PatientRegister::addPatient(const NewPatient& patient)
     return true;
 }
 
+void PatientRegister::removeUntested(int patientId)
+{
+    const QString id = sql::number(qint64(patientId));
+    m_data.local().execute(QStringLiteral("delete from pacient where id=") + id
+                           + QStringLiteral(" and not exists (select 1 from dan where id_pac=") + id
+                           + QStringLiteral(")"));
+}
+
 void PatientRegister::deleteArchivesOfMarked()
 {
     const QString archives = m_data.path(QStringLiteral("arh"));

@@ -50,6 +50,10 @@ public:
     // nothing was marked or the operator did not confirm.
     bool deleteMarked();
 
+    // Removes a patient that has no test in the history: one added for a run that did not
+    // complete.
+    void removeUntested(int patientId);
+
     // The date as the insert writes it: yyyy.mm.dd taken from its dd.MM.yyyy text.
     static QString statementDate(const QDate& date);
     // Counts characters, not bytes nor UTF-16 units.

@@ -5,6 +5,7 @@
 #include "common/NumberText.h"
 #include "common/StationSettings.h"
 #include "common/WebCheck.h"
+#include "station/data/CentralRetry.h"
 #include "station/data/DataModule.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
     m_data.openLocal();
     if (preferred != -1)
         m_data.makeServerCurrent(preferred);
-    const QString serverNumber = m_data.lookupServer();
+    m_data.lookupServer();
 
     m_data.loggedIn = false;
     status(m_texts.checkingSite);
@@ -58,13 +59,18 @@ LoginAttempt::Outcome LoginAttempt::attempt(const LoginInput& input)
         status(m_texts.siteUnreachable);
         return Outcome::SiteUnreachable;
     }
-    status(m_texts.connecting);
     m_data.central().setServerCa(db::centralCaFile(m_data.session().folder()));
-    m_data.connectCentral();
-    status(m_texts.checkingPassword);
-
     m_data.setOperatorCredentials(input.user, input.password);
-    m_data.logOperatorIn(installationDescription(m_data.session().folder(), m_executable, version, serverNumber));
+    // A node just moved to may refuse the login's write once (certification conflict) or
+    // lose the connection: the login runs again on the server that answers then.
+    CentralRetry(m_data).run([&] {
+        status(m_texts.connecting);
+        m_data.connectCentral();
+        status(m_texts.checkingPassword);
+        // The number of the server that answered, which may not be the looked-up one.
+        m_data.logOperatorIn(
+            installationDescription(m_data.session().folder(), m_executable, version, m_data.serverNumber()));
+    });
     db::Result& row = m_data.operatorRow();
     if (row.rowCount() != 1) {
         status(m_texts.wrongLogin);

@@ -5,6 +5,7 @@
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
 #include "station/backup/StationBackup.h"
+#include "station/data/CentralRetry.h"
 #include "station/data/DataModule.h"
 #include "station/data/UnreferencedArchives.h"
 #include "station/remote/MessageCenter.h"
@@ -67,17 +68,20 @@ void MainStartup::startUp()
     m_view.showHomePage();
     reportUnreferencedArchives();
     StationSettings(m_data.session().folder()).storeOperator(m_data.operatorId);
-    composeTitle();
+    // Everything the start-up reads from the central server, in one piece that can run again on
+    // the next server; the window changes only once it has all of it.
+    CentralFacts facts;
+    CentralRetry(m_data).runConnected([&] { facts = readCentralFacts(); });
+    m_view.setCaption(facts.caption);
     m_view.openMeasurement(measurementTable());
-    m_view.setCompanies(companies(m_data));
+    m_view.setCompanies(facts.companies);
     m_view.openPatientRegister();
     m_view.openMeasurement(measurementTable());
     m_data.session().testKind = 1;
-    showPendingMessages();
-    CentralBracket central(m_data);
-    requireCentral();
-    m_view.setHelpEntryVisible(m_data.operatorRow().toInt(QStringLiteral("link_komp")) == 1);
-    refreshLanguages();
+    if (facts.messagesPending)
+        m_view.showMessages();
+    m_view.setHelpEntryVisible(facts.helpEntryVisible);
+    useLanguages(facts.languages, facts.keyboardLayout);
 }
 
 // Only after a start that followed a crash: that is when a test can have been cut off between
@@ -93,19 +97,29 @@ void MainStartup::reportUnreferencedArchives()
         m_data.dialogs().warning(notice);
 }
 
-void MainStartup::composeTitle()
+MainStartup::CentralFacts MainStartup::readCentralFacts() const
 {
+    requireCentral();
+    CentralFacts facts;
     const db::RemoteParams& central = m_data.centralParams();
     const QString suffix = titleSuffix(central.host, central.port, m_data.operatorId,
                                        StationSettings(m_data.session().folder()).version());
-    m_data.reconnectCentral();
-    requireCentral();
     const QString linkNote = m_data.central().isEncrypted()
         ? LanguageTexts::load(m_data.session().folder(), m_data.lang)
               .text(QStringLiteral("tls1"), LanguageTexts::kCaptionMissing)
         : QString();
-    m_view.setCaption(
-        mainWindowTitle(m_view.caption(), m_data.operatorRow().text(QStringLiteral("fio")), suffix, linkNote));
+    facts.caption =
+        mainWindowTitle(m_view.caption(), m_data.operatorRow().text(QStringLiteral("fio")), suffix, linkNote);
+    facts.companies = companies(m_data);
+    facts.messagesPending = !m_data.central().query(MessageCenter::pendingStatement(m_data)).isEmpty();
+    facts.helpEntryVisible = m_data.operatorRow().toInt(QStringLiteral("link_komp")) == 1;
+    db::Result rows = m_data.central().query(QStringLiteral("select * from lang order by id"));
+    while (rows.next())
+        facts.languages << rows.text(QStringLiteral("shot_name"));
+    rows.first();
+    if (rows.atRow())
+        facts.keyboardLayout = rows.text(QStringLiteral("keyboard")).trimmed();
+    return facts;
 }
 
 Companies MainStartup::companies(DataModule& data)
@@ -121,22 +135,10 @@ Companies MainStartup::companies(DataModule& data)
     return found;
 }
 
-void MainStartup::showPendingMessages()
+void MainStartup::useLanguages(const QStringList& codes, const std::optional<QString>& keyboardLayout)
 {
-    const db::Result pending = m_data.central().query(MessageCenter::pendingStatement(m_data));
-    if (!pending.isEmpty())
-        m_view.showMessages();
-}
-
-void MainStartup::refreshLanguages()
-{
-    db::Result rows = m_data.central().query(QStringLiteral("select * from lang order by id"));
-    QStringList codes;
-    while (rows.next())
-        codes << rows.text(QStringLiteral("shot_name"));
-    rows.first();
-    if (rows.atRow())
-        m_data.keyboardLayout = rows.text(QStringLiteral("keyboard")).trimmed();
+    if (keyboardLayout)
+        m_data.keyboardLayout = *keyboardLayout;
     StationSettings(m_data.session().folder()).storeLanguages(codes);
     if (!codes.isEmpty())
         keyboard::activate(m_data.keyboardLayout);
@@ -164,10 +166,11 @@ void MainStartup::close()
     if (!m_secondInstance)
         backUpIfDue();
     if (!m_secondInstance) {
-        CentralBracket central(m_data);
         try {
-            requireCentral();
-            m_data.markOperatorOffline();
+            CentralRetry(m_data).runConnected([&] {
+                requireCentral();
+                m_data.markOperatorOffline();
+            });
         } catch (const db::Error&) {
             // ReconnectCentral has told the operator; the station still closes and releases
             // its local database.

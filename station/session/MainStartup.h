@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class DataModule;
 
@@ -58,9 +59,16 @@ private:
     void reportUnreferencedArchives();
     void requireCentral() const;
     QString measurementTable() const;
-    void composeTitle();
-    void showPendingMessages();
-    void refreshLanguages();
+    struct CentralFacts {
+        QString caption;
+        Companies companies;
+        bool messagesPending = false;
+        bool helpEntryVisible = false;
+        QStringList languages;
+        std::optional<QString> keyboardLayout; // the first language's, when there is one
+    };
+    CentralFacts readCentralFacts() const;
+    void useLanguages(const QStringList& codes, const std::optional<QString>& keyboardLayout);
 
     DataModule& m_data;
     MainView& m_view;

@@ -95,4 +95,15 @@ TEST(RegisterDate, StatementDateIsYearMonthDayWithDots)
     EXPECT_EQ(PatientRegister::statementDate(QDate(2024, 12, 31)), QStringLiteral("2024.12.31"));
 }
 
+TEST_F(RegisterTest, APatientWithoutATestIsRemovedAndOneWithATestStays)
+{
+    addRow(1, QStringLiteral("Проверенный пациент"));
+    addRow(2, QStringLiteral("Новый пациент"));
+    addTest(1, kOperator, QStringLiteral("2024-01-02 10:00:00"), QStringLiteral("a.zip"));
+    reg->removeUntested(1);
+    reg->removeUntested(2);
+    EXPECT_EQ(ids(), QStringList{"1"});
+    EXPECT_EQ(count("select count(*) from dan"), 1);
+}
+
 } // namespace

@@ -11,7 +11,9 @@
 
 namespace {
 
-TEST(ServerSelection, PrefersServerOneAndStoresTheChoice)
+// The updater takes the current row when it works, else the other rows in the order of their
+// numbers; the row that works becomes current, and when none does the current row stays.
+TEST(ServerSelection, CurrentRowFirstThenTheOthersInOrder)
 {
     TestFolder folder;
     auto local = openLocal(folder.path());
@@ -28,21 +30,22 @@ TEST(ServerSelection, PrefersServerOneAndStoresTheChoice)
     };
     struct Case {
         const char* what;
-        Server s0;
-        Server s1;
+        int current;
+        std::vector<Server> servers; // rows 0, 1, 2
         int chosen;
     };
+    const Server works{true, true}, siteDown{false, true}, databaseDown{true, false};
     const std::vector<Case> cases = {
-        {"both work", {true, true}, {true, true}, 1},
-        {"only server 0", {true, true}, {true, false}, 0},
-        {"only server 1", {false, false}, {true, true}, 1},
-        {"neither", {true, false}, {false, false}, 0},
-        {"server 1's site down", {true, true}, {false, true}, 0},
+        {"the current row works", 1, {works, works, works}, 1},
+        {"the current row's database is down", 1, {works, databaseDown, works}, 0},
+        {"only the last row works", 0, {siteDown, databaseDown, works}, 2},
+        {"no row is current", 5, {works, works, works}, 0},
+        {"none works: the current row stays", 2, {databaseDown, siteDown, databaseDown}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int id = 0;
-        for (const Server& s : {c.s0, c.s1}) {
+        for (const Server& s : c.servers) {
             storeServer(*local,
                         ServerEntry{id++,
                                     s.databaseUp ? central.params() : noDatabase,
@@ -52,9 +55,11 @@ TEST(ServerSelection, PrefersServerOneAndStoresTheChoice)
                                     {},
                                     {}});
         }
-        local->execute("update ccub set nserv=5");
+        local->execute("update ccub set nserv=" + QString::number(c.current));
         RecordingView view;
-        EXPECT_EQ(ServerSelector(*local, texts, view).select(), c.chosen);
+        const std::optional<ServerRow> chosen = ServerSelector(*local, texts, view).select();
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->id, c.chosen);
         EXPECT_EQ(view.statuses, QStringList({"t14"}));
         db::Result ccub = local->query("select nserv from ccub");
         ASSERT_TRUE(ccub.next());
@@ -62,13 +67,12 @@ TEST(ServerSelection, PrefersServerOneAndStoresTheChoice)
     }
 }
 
-// With the folder's CA file, server 1 counts as working only over a link that CA vouches for: a
+// With the folder's CA file a server counts as working only over a link that CA vouches for: a
 // server with another certificate is passed over, as a server in the way of the real one would be.
-TEST(ServerSelection, ServerOneIsTakenOnlyWhenTheFoldersCaVouchesForIt)
+TEST(ServerSelection, AServerWorksOnlyWhenTheFoldersCaVouchesForIt)
 {
     TestFolder folder;
     auto local = openLocal(folder.path());
-    CentralDatabase plain;
     const TestCertificates vendor;
     const TestCertificates stranger;
     TlsCentralServer tlsServer(vendor);
@@ -76,18 +80,18 @@ TEST(ServerSelection, ServerOneIsTakenOnlyWhenTheFoldersCaVouchesForIt)
     WebHost web;
     folder.write("base/lang.ini", languageFile(14));
     const UpdaterTexts texts = UpdaterTexts::load(folder.path(), "ru");
-    storeServer(*local, ServerEntry{0, plain.params(), web.up(), {}, {}, {}, {}});
     storeServer(*local, ServerEntry{1, onTls.params(), web.up(), {}, {}, {}, {}});
+    const ServerRow server = ServerList(*local).rows().at(0);
     struct Case {
         const char* what;
         QString ca;
-        int chosen;
+        bool works;
     };
-    for (const Case& c : {Case{"the vendor's CA", vendor.caFile(), 1}, Case{"another CA", stranger.caFile(), 0},
-                          Case{"no CA file", QString(), 1}}) {
+    for (const Case& c : {Case{"the vendor's CA", vendor.caFile(), true}, Case{"another CA", stranger.caFile(), false},
+                          Case{"no CA file", QString(), true}}) {
         SCOPED_TRACE(c.what);
         RecordingView view;
-        EXPECT_EQ(ServerSelector(*local, texts, view, c.ca).select(), c.chosen);
+        EXPECT_EQ(ServerSelector(*local, texts, view, c.ca).works(server), c.works);
     }
 }
 
@@ -103,18 +107,19 @@ TEST(ServerSelection, RowsAreDeciphered)
                             "ftp'pw",
                             "/diag/update"};
     storeServer(*local, entry);
-    ServerRow row;
-    ASSERT_TRUE(ServerRow::read(*local, 1, &row));
-    EXPECT_EQ(row.database.host, "central.example");
-    EXPECT_EQ(row.database.port, 3310);
-    EXPECT_EQ(row.database.password, "p'w\\Ж");
-    EXPECT_EQ(row.database.database, "base");
-    EXPECT_EQ(row.site, "site.example");
+    const std::vector<ServerRow> rows = ServerList(*local).rows();
+    ASSERT_EQ(rows.size(), 1u);
+    const ServerRow& row = rows.front();
+    EXPECT_EQ(row.id, 1);
+    EXPECT_EQ(row.params.host, "central.example");
+    EXPECT_EQ(row.params.port, 3310);
+    EXPECT_EQ(row.params.password, "p'w\\Ж");
+    EXPECT_EQ(row.params.database, "base");
+    EXPECT_EQ(row.siteHost, "site.example");
     EXPECT_EQ(row.ftpHost, "ftp.example:2121");
     EXPECT_EQ(row.ftpUser, "ftpuser");
     EXPECT_EQ(row.ftpPassword, "ftp'pw");
     EXPECT_EQ(row.packageFolder, "/diag/update");
-    EXPECT_FALSE(ServerRow::read(*local, 0, &row));
 }
 
 } // namespace

@@ -106,9 +106,10 @@ TEST(UpdateChain, InstallsConsecutivePackagesUntilOneIsMissing)
     EXPECT_TRUE(bench.view.statuses.contains("t14"));
     EXPECT_TRUE(bench.dialogs.shown().empty());
     EXPECT_TRUE(stationStarted(bench.folder.path()));
+    // The current server worked, so it stays current.
     db::Result ccub = bench.local->query("select nserv from ccub");
     ASSERT_TRUE(ccub.next());
-    EXPECT_EQ(ccub.toInt("nserv"), 1);
+    EXPECT_EQ(ccub.toInt("nserv"), 0);
 }
 
 // A package is applied only with a signature of a key the station trusts, checked before

@@ -4,6 +4,7 @@
 #include "common/FileOps.h"
 #include "common/StationSettings.h"
 #include "common/ZipWriter.h"
+#include "station/data/CentralRetry.h"
 #include "station/data/DataModule.h"
 #include "station/measure/run/ResultArchive.h"
 #include "station/measure/run/ResultView.h"
@@ -65,10 +66,14 @@ bool DiagnosisRun::runSteps(const std::optional<Company>& company, const Options
 
     QElapsedTimer clock;
     clock.start();
-    m_progress.addLine(session.u(Message::RunFillingInput));
-    m_stages.fillInputTable(*company);
-    m_progress.addLine(session.u(Message::RunDiagnosing));
-    m_stages.runDiagnosis();
+    // The diagnosis and each generator read the central knowledge base; one that lost its server
+    // runs again from its start on the next server that answers, the diagnosis from the readings.
+    CentralRetry(m_data).run([&] {
+        m_progress.addLine(session.u(Message::RunFillingInput));
+        m_stages.fillInputTable(*company);
+        m_progress.addLine(session.u(Message::RunDiagnosing));
+        m_stages.runDiagnosis();
+    });
     m_progress.addLine(session.u(Message::RunDrawingPages));
     outcome.engineMs = clock.restart();
 
@@ -131,7 +136,7 @@ bool DiagnosisRun::drawPages(int company, bool recommendationsPage, zip::Deflate
         };
         for (const QString& generator :
              ResultPages::generatorsFor(m_data.session().testKind, company, recommendationsPage)) {
-            m_stages.drawPage(generator, company, handOver);
+            CentralRetry(m_data).run([&] { m_stages.drawPage(generator, company, handOver); });
             for (const QString& page : td.entryList({QStringLiteral("*.bmp")}, QDir::Files))
                 handOver(page);
         }

@@ -3,6 +3,7 @@
 #include "common/DbError.h"
 #include "common/LanguageTexts.h"
 #include "common/NumberText.h"
+#include "station/data/CentralRetry.h"
 #include "station/data/DataModule.h"
 #include "station/remote/Links.h"
 #include "station/remote/MessageArchive.h"
@@ -151,9 +152,9 @@ void MessagesWindow::fetchMessages()
     m_close->setEnabled(false);
     m_reply->clear();
     showEarlierMessages();
-    CentralBracket central(m_data);
     try {
-        const auto pending = m_center.fetchPending();
+        std::vector<MessageCenter::Message> pending;
+        CentralRetry(m_data).runConnected([&] { pending = m_center.fetchPending(); });
         if (pending.empty()) {
             m_close->setEnabled(true);
         } else {
@@ -162,7 +163,7 @@ void MessagesWindow::fetchMessages()
                 appendBold(m_text, message.text, kNavy);
             }
             m_reply->setFocus();
-            m_center.archiveShown(pending);
+            CentralRetry(m_data).runConnected([&] { m_center.archiveShown(pending); });
         }
     } catch (const db::Error& e) {
         m_data.dialogs().error(e.message());
@@ -179,9 +180,8 @@ void MessagesWindow::sendReply()
 {
     if (m_reply->text().trimmed().isEmpty())
         return;
-    CentralBracket central(m_data);
     try {
-        m_center.sendReply(m_reply->text());
+        CentralRetry(m_data).runConnected([&] { m_center.sendReply(m_reply->text()); });
         appendBold(m_text, m_replyHeading, kMaroon);
         appendBold(m_text, m_reply->text(), kMaroon);
         m_reply->clear();

@@ -2,6 +2,7 @@
 
 #include "common/DbError.h"
 #include "common/LanguageTexts.h"
+#include "station/data/CentralRetry.h"
 #include "station/data/DataModule.h"
 
 #include <QApplication>
@@ -164,29 +165,26 @@ bool ProfilePage::loadFields()
 
 void ProfilePage::storeProfile()
 {
-    const Session& session = m_data.session();
     bool stored = false;
-    {
-        CentralBracket central(m_data);
-        if (!central.connected()) {
-            m_data.dialogs().error(session.u(Message::ProfileNotStored));
-            return;
-        }
-        if (!m_loaded) {
-            m_data.dialogs().error(session.u(Message::ProfileNotStored));
-            return;
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
+    bool waiting = false;
+    try {
+        CentralRetry(m_data).runConnected([&] {
+            if (!m_data.central().isConnected() || !m_loaded)
+                return;
+            if (!waiting)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            waiting = true;
             const OperatorProfile profile = fields();
             m_data.central().execute(profile.storeStatement(m_data));
             m_data.setOperatorCredentials(profile.user, profile.password);
             stored = true;
-        } catch (const db::Error&) {
-            // Told below, once the connection is closed and the wait cursor gone.
-        }
-        QApplication::restoreOverrideCursor();
+        });
+    } catch (const db::Error&) {
+        // Told below, once the connection is closed and the wait cursor gone.
     }
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    const Session& session = m_data.session();
     if (stored)
         m_data.dialogs().information(session.u(Message::ProfileStored));
     else
