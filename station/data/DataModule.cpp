@@ -2,9 +2,9 @@
 
 #include "common/Cipher.h"
 #include "common/EmbeddedServer.h"
+#include "common/ServerChoice.h"
 #include "common/SqlText.h"
 #include "common/StationSettings.h"
-#include "common/ServerChoice.h"
 #include "station/data/ServerDefaults.h"
 
 DataModule::DataModule(const QString& programFolder, Dialogs& dialogs)
