@@ -10,6 +10,9 @@ build="$here/build-release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTOR_TESTS=OFF >/dev/null
 cmake --build "$build" --target zentor-cli program_folder >/dev/null
 work=$(mktemp -d)
+# The programs want a runtime folder of their own, as a desktop session gives them.
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 web=
 trap '"$here/scripts/central" stop --dir "$work/central" >/dev/null; [ -n "$web" ] && kill $web 2>/dev/null; rm -rf "$work"' EXIT
 cp -r "$build/station" "$work/station"

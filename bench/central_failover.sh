@@ -2,9 +2,9 @@
 # K stations run tests in a loop against a three-node Galera cluster on this machine while its
 # nodes fail: node 2 is killed (kill -9) at T s and rejoins T/2 s later; node 3 is frozen
 # (SIGSTOP) at 2T s and thawed T/2 s later; the loops end at 4T s. Station k starts on node
-# ((k - 1) mod 3) + 1 and has every node in its server list. Prints, for each stretch (before,
+# (k mod 3) + 1 (station 1 on node 2, station 2 on node 3, ...) and has every node in its list. Prints, for each stretch (before,
 # node killed, node frozen, after), the runs completed per minute, the failed runs and the longest
-# run, and the longest of the runs under way at the moment each node failed.
+# run, and the longest of the runs under way when each node failed or started in the 10 s after.
 #   bench/central_failover.sh [K [T]]      (default: 5 stations, T = 60 s)
 # The stations use a connect timeout of 2 s and a read timeout of 5 s (tavrix.ini [Options]
 # central_connect_timeout, central_read_timeout): a frozen node is left after those.
@@ -23,7 +23,7 @@ mv "$work/station/img/shablon.imz.unpacked" "$work/templates"
 for i in $(seq "$stations"); do
   cp -a "$work/station" "$work/k-$i"
   cp -al "$work/templates" "$work/k-$i/img/shablon.imz.unpacked"
-  "$cli" --folder "$work/k-$i" servers use --id $(((i - 1) % 3 + 1)) > /dev/null
+  "$cli" --folder "$work/k-$i" servers use --id $((i % 3 + 1)) > /dev/null
 done
 
 start=$(date +%s.%N)
@@ -75,8 +75,8 @@ for name, lo in (("before", 0), ("node 2 killed", t), ("node 3 frozen", 2 * t), 
     median = done[len(done) // 2] if done else 0
     print(f"{name:<14} {60 * len(inside) / t:8.1f}  {failed:6d}  {longest:9.2f} s  {median:8.2f} s")
 for name, moment in (("node 2 died", t), ("node 3 froze", 2 * t)):
-    hit = [r[2] - r[1] for r in runs if r[1] <= moment <= r[2]]
-    print(f"runs under way when {name}: {len(hit)}, longest {max(hit, default=0):.2f} s")
+    hit = [r[2] - r[1] for r in runs if r[1] <= moment + 10 and r[2] >= moment]
+    print(f"runs under way when {name} or started in the 10 s after: {len(hit)}, longest {max(hit, default=0):.2f} s")
 print(f"failed runs in all: {sum(1 for r in runs if r[3] != 0)} of {len(runs)}")
 PY
 if [ -s "$work/failures" ]; then
