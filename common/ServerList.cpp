@@ -47,18 +47,22 @@ void ServerList::makeCurrent(int id)
     m_local.execute(QStringLiteral("update ccub set nser1=nserv,nserv=") + sql::number(qint64(id)));
 }
 
-std::optional<int> ServerList::currentId() const
+QString ServerList::currentText() const
 {
     db::Result ccub = m_local.query(QStringLiteral("select * from ccub"));
+    return ccub.next() ? ccub.text(QStringLiteral("nserv")).trimmed() : QString();
+}
+
+std::optional<int> ServerList::currentId() const
+{
     bool ok = false;
-    const int number = ccub.next() ? ccub.text(QStringLiteral("nserv")).trimmed().toInt(&ok) : 0;
+    const int number = currentText().toInt(&ok);
     return ok ? std::optional<int>(number) : std::nullopt;
 }
 
 ServerRow ServerList::current() const
 {
-    db::Result ccub = m_local.query(QStringLiteral("select * from ccub"));
-    const QString number = ccub.next() ? ccub.text(QStringLiteral("nserv")).trimmed() : QString();
+    const QString number = currentText();
     db::Result row = number.isEmpty()
         ? db::Result()
         : m_local.query(QStringLiteral("select * from servlist where id=") + sql::number(number.toLongLong()));

@@ -43,5 +43,8 @@ public:
     static std::optional<ServerRow> row(const db::Result& result);
 
 private:
+    // `ccub.nserv` as stored, trimmed; empty when ccub has no row.
+    QString currentText() const;
+
     db::Connection& m_local;
 };
